@@ -1,0 +1,104 @@
+// What writes leave and follow: a killed writer's temporary does not
+// outlive the next write of the same file, nobody else's is touched, and a
+// link planted in a shared folder is not written through.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <tuple>
+
+#include "platform/file_io.h"
+#include "support/temp_dir.h"
+
+namespace tesmiro {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+constexpr uid_t kOtherUser = 4242;
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A child process starts replacing `path`, writes a megabyte, says so and
+// is killed there, as a crash in the middle of a save leaves it.
+void KillWriterMidway(const fs::path& path) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    fileio::ReplacementFile file(path);
+    if (file.write(Bytes(1 << 20, 5)) && ::write(ready[1], "w", 1) == 1) ::pause();
+    ::_exit(1);
+  }
+  ASSERT_GT(child, 0);
+  char wrote = 0;
+  EXPECT_EQ(::read(ready[0], &wrote, 1), 1);
+  ::kill(child, SIGKILL);
+  EXPECT_EQ(::waitpid(child, nullptr, 0), child);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(ReplacementFileTest, AKilledWritersTemporaryGoesWithItOrWithTheNextWriteOfTheFile) {
+  testing::TempDir dir;
+  const fs::path path = dir / "p.tsm";
+  ASSERT_TRUE(fileio::WriteAtomic(path, Bytes{1}, nullptr));
+  KillWriterMidway(path);
+  if (const int unnamed = ::open(dir.path().c_str(), O_TMPFILE | O_RDWR, 0600); unnamed >= 0) {
+    ::close(unnamed);
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"p.tsm"});
+  }
+  fileio::ScopedNamedTemporaries named;
+  KillWriterMidway(path);
+  KillWriterMidway(path);  // the second removes what the first left
+  EXPECT_EQ(Names(dir.path()).size(), 2u);
+  // Only the user's own temporaries of this file that no writer holds go.
+  std::set<std::string> kept = {"p.tsm", ".p.tsm.1x.tmp", ".q.tsm.1.tmp", "p.tsm.1.tmp", "_autobackup.tmp"};
+  for (const std::string& name : kept) std::ofstream(dir / name) << "keep";
+  if (::geteuid() == 0) {  // another user's, where one can be made
+    std::ofstream(dir / ".p.tsm.2.tmp") << "theirs";
+    ASSERT_EQ(::chown((dir / ".p.tsm.2.tmp").c_str(), kOtherUser, kOtherUser), 0);
+    kept.insert(".p.tsm.2.tmp");
+  }
+  fileio::ReplacementFile running(path);
+  ASSERT_TRUE(running.write(Bytes{9})) << running.error();
+  ASSERT_TRUE(fileio::WriteAtomic(path, Bytes{2}, nullptr));
+  ASSERT_TRUE(running.commit()) << running.error();
+  EXPECT_EQ(Names(dir.path()), kept);
+  EXPECT_EQ(*fileio::ReadAll(path), Bytes{9});
+}
+
+TEST(ReplacementFileTest, ALinkPlantedInASharedFolderIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link owned by another user can only be made by root";
+  testing::TempDir dir;
+  const fs::path shared = dir / "shared", victim = dir / "victim.tsm", link = shared / "out.swf";
+  fs::create_directory(shared);
+  fs::create_symlink(victim, link);
+  // In a sticky folder anyone may write to, only the user's links and the
+  // folder owner's are followed.
+  uint8_t n = 0;
+  for (const auto& [folderOwner, linkOwner, mode, follow] :
+       {std::tuple{0u, kOtherUser, 01777, false}, std::tuple{kOtherUser, kOtherUser, 01777, true},
+        std::tuple{kOtherUser, 0u, 01777, true}, std::tuple{0u, kOtherUser, 0777, true}}) {
+    ASSERT_EQ(::chown(shared.c_str(), folderOwner, folderOwner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), static_cast<mode_t>(mode)), 0);
+    ASSERT_EQ(::lchown(link.c_str(), linkOwner, linkOwner), 0);
+    std::string error;
+    EXPECT_EQ(fileio::WriteAtomic(link, Bytes{++n}, &error), follow) << +n;
+    EXPECT_EQ(error, follow ? "" : fileio::WriteFailureText(link, "共有フォルダにある他のユーザーのシンボリックリンクです"));
+    EXPECT_EQ(fileio::ReadAll(victim).value_or(Bytes{}) == Bytes{n}, follow) << +n;
+    EXPECT_EQ(Names(shared), std::set<std::string>{"out.swf"});
+  }
+}
+
+}  // namespace
+}  // namespace tesmiro
