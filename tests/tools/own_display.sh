@@ -45,7 +45,10 @@ end_test() {
 start_own_display() {
   # The server picks a free display number itself and writes it once it
   # listens, so that two of these started together never pick the same one.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # Without -noreset it starts afresh whenever its last client leaves, and
+  # turns away whoever connects meanwhile: the check below, for one, is a
+  # client that leaves.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break
@@ -56,8 +59,7 @@ start_own_display() {
   DISPLAY=":$(tr -d '\n' <"$work/display")"
   export DISPLAY
   unset XAUTHORITY
-  # It writes its number once it listens; twice a program started then
-  # could not connect. Wait until the server answers a client too.
+  # It writes its number once it listens; wait until it answers a client too.
   for _ in $(seq 1 100); do
     xwininfo -root >/dev/null 2>&1 && break
     sleep 0.1
