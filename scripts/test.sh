@@ -32,7 +32,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 # GUI unit tests set QT_QPA_PLATFORM=offscreen themselves; the tests that
 # need a real display (the program started as a user starts it, the player
-# in its web view) get one from the virtual X server ctest runs under.
+# in its web view, focus and popups) each start a virtual X server of their
+# own: on a shared one, the windows of the tests beside them would take the
+# keyboard and the focus.
 
 # The fuzz targets, each for a bounded time on a copy of its corpus (the
 # fuzzer adds what it finds to the folder it runs on).
@@ -59,5 +61,4 @@ done
 # Last, so that its summary closes the output. Besides each test alone, every
 # test program runs once whole in shuffled order (the tests named *_shuffled;
 # Google Test prints the seed, which --gtest_random_seed=N repeats).
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
