@@ -27,20 +27,12 @@ printf '[Tesmiro]\nAutoBackUpInterval=0.02\n' >"$work/config/tesmiro/tesmiro.ini
 "$make_project" "$work/a.tsm" 8 >/dev/null
 "$make_project" "$work/b.tsm" 8 >/dev/null
 
-# Waits until `$1` holds (30 s at most).
-until_true() {
-  for _ in $(seq 1 150); do
-    eval "$1" && return 0
-    sleep 0.2
-  done
-  fail "this never came: $1"
-}
 # Inserts an action into the project of the window titled `$1`, which marks
 # it changed; waits until its ticks have written it to the backup `$2` (the
 # project `$3`).
 edit() {
-  window=$(window_of "$1" "$pid")
-  press_until "$window" ctrl+Insert "titled \"$1 *\""
+  window_of "$1" "$pid" >/dev/null
+  press_in "$1" ctrl+Insert "titled \"$1 *\""
   until_true "grep -aqF \"\$work/$3\" \"$2\" 2>/dev/null"
 }
 backup_of() { [ "$(head -c 6 "$1" 2>/dev/null)" = TSMBUP ] && grep -aqF "$work/$2" "$1"; }
@@ -70,7 +62,7 @@ whole "the second start"
 # The killed one's backup is asked about; No. Declined, it is the second
 # program's own and its next tick removes it; a second question (about the
 # first program's backup) would hold the ticks back.
-press_until "" Escape '[ ! -e "$state/_autobackup-2.tmp" ]'
+press_in "Tesmiro" Escape '[ ! -e "$state/_autobackup-2.tmp" ]'
 whole "the answer No and a tick"
 # Two more ticks of the unchanged project, each seen removing what stands
 # under the second program's name.
@@ -79,23 +71,13 @@ for _ in 1 2; do
   until_true '[ ! -e "$state/_autobackup-2.tmp" ]'
 done
 whole "the ticks"
-# File > Quit: nothing to save, no question.
-# The q goes only to an open menu: a menu that opens late must not take a
-# second Alt+F, nor the window a stray q.
-main=$(window_of "(新規) - Tesmiro" "$second")
+# File > Quit: nothing to save, no question. Alt+F once the window has the
+# keyboard, the q once the menu is open.
+window_of "(新規) - Tesmiro" "$second" >/dev/null
 shown() { xdotool search --onlyvisible --pid "$second" 2>/dev/null | wc -l; }
-for _ in $(seq 1 10); do
-  kill -0 "$second" 2>/dev/null || break
-  if [ "$(shown)" -le 1 ]; then
-    xdotool windowfocus "$main" 2>/dev/null || true
-    sleep 0.2
-    xdotool key alt+f
-  fi
-  for _ in $(seq 1 25); do [ "$(shown)" -ge 2 ] && break; sleep 0.2; done
-  [ "$(shown)" -ge 2 ] && xdotool key q
-  for _ in $(seq 1 25); do kill -0 "$second" 2>/dev/null || break; sleep 0.2; done
-done
-kill -0 "$second" 2>/dev/null && fail "File > Quit did not end the second program"
+press_in "(新規) - Tesmiro" alt+f '[ "$(shown)" -ge 2 ]'
+xdotool key q
+until_true '! kill -0 "$second" 2>/dev/null'
 code=0
 wait "$second" || code=$?
 [ "$code" -eq 0 ] || fail "the second program ended with status $code on File > Quit"
@@ -108,7 +90,7 @@ wait "$first" 2>/dev/null || true
 first=
 start
 window_of "(新規) - Tesmiro" "$pid" >/dev/null
-press_until "" Return 'titled "[ a.tsm ] - Tesmiro *"'
+press_in "Tesmiro" Return 'titled "[ a.tsm ] - Tesmiro *"'
 kill -TERM "$pid"
 wait "$pid" || true
 backup_of "$state/_autobackup.tmp" a.tsm || fail "the restored project's backup is not the first one's"

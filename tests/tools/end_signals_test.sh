@@ -67,11 +67,12 @@ alive() { [ -e "/proc/$1" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -c 1)" 
 # $folder: removing them takes the end a while, so that a signal sent once
 # the backup is written surely comes before the end is done.
 edit_and_crowd() {
-  main=$(window_of "[ p.tsm ] - Tesmiro" "$pid")
+  window_of "[ p.tsm ] - Tesmiro" "$pid" >/dev/null
   folder=$(scratch_of "$pid")
-  press_until "$main" ctrl+l 'titled "ファイルのプロパティ"'
+  press_in "[ p.tsm ] - Tesmiro" ctrl+l 'titled "ファイルのプロパティ"'
+  focus "ファイルのプロパティ"
   xdotool type --delay 20 editedbytest
-  press_until "" Return '! titled "ファイルのプロパティ"'
+  press_in "ファイルのプロパティ" Return '! titled "ファイルのプロパティ"'
   titled "[ p.tsm ] - Tesmiro *" || fail "the new item did not change the project"
   mkdir "$folder/crowd" && (cd "$folder/crowd" && seq 1 20000 | xargs touch)
 }
@@ -86,7 +87,7 @@ kept_edit() {
 start
 window_of "(新規) - Tesmiro" "$pid" >/dev/null
 folder=$(scratch_of "$pid")
-sleep 1
+window_of "Tesmiro" "$pid" >/dev/null
 end_with 15 "$pid"
 [ ! -e "$folder" ] || fail "the scratch folder $folder stayed after SIGTERM"
 cmp -s "$backup" "$work/offered.tmp" || fail "the backup offered at the start did not stay as it was"
@@ -95,11 +96,10 @@ cmp -s "$backup" "$work/offered.tmp" || fail "the backup offered at the start di
 start
 window_of "(新規) - Tesmiro" "$pid" >/dev/null
 folder=$(scratch_of "$pid")
-press_until "" Return 'titled "[ p.tsm ] - Tesmiro *"'
+press_in "Tesmiro" Return 'titled "[ p.tsm ] - Tesmiro *"'
 rm "$backup"
-main=$(window_of "[ p.tsm ] - Tesmiro *" "$pid")
 # The fixture streams a WAV file, which the build warns of.
-press_until "$main" F5 '[ -e "$folder/_preview.html" ] && titled "警告"'
+press_in "[ p.tsm ] - Tesmiro *" F5 '[ -e "$folder/_preview.html" ] && titled "警告"'
 end_with 15 "$pid"
 [ ! -e "$folder" ] || fail "the scratch folder $folder with the preview stayed after SIGTERM"
 [ "$(head -c 6 "$backup" 2>/dev/null)" = TSMBUP ] || fail "the unsaved changes are not in the backup"
@@ -168,6 +168,6 @@ wait_for '! alive "$pid"'
 kept_edit "$folder" "the terminal closed"
 start
 window_of "(新規) - Tesmiro" "$pid" >/dev/null
-press_until "" Return 'titled "[ p.tsm ] - Tesmiro *"'
+press_in "Tesmiro" Return 'titled "[ p.tsm ] - Tesmiro *"'
 end_with 15 "$pid"
 echo "every end left what it should"

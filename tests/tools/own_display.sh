@@ -14,10 +14,16 @@
 #                       output into $work/tesmiro.log; $pid is its id
 #   fail TEXT           says TEXT and what the programs wrote, and exits 1
 #   titled TITLE        whether a window titled TITLE is there
-#   press_until WINDOW KEY CONDITION
-#                       presses KEY (WINDOW focused first, unless empty)
-#                       until the shell CONDITION holds, else fails
+#   until_true CONDITION
+#                       waits until the shell CONDITION holds, else fails
+#                       (60 s)
+#   focus TITLE         gives the keyboard to the window titled TITLE, once
+#                       it is there, and waits until the server has handed
+#                       it over: a key typed before goes to another window
 #                       (xdotool)
+#   press_in TITLE KEY CONDITION
+#                       presses KEY once the window titled TITLE has the
+#                       keyboard, then waits until CONDITION holds
 xvfb=
 pids=
 
@@ -91,14 +97,29 @@ fail() { echo "$*"; cat "$work/tesmiro.log"; exit 1; }
 
 titled() { xwininfo -root -tree | grep -qF "\"$1\""; }
 
-press_until() {
-  for _ in $(seq 1 10); do
-    [ -z "$1" ] || { xdotool windowfocus "$1" 2>/dev/null || true; sleep 0.2; }
-    xdotool key "$2"
-    for _ in $(seq 1 25); do
-      eval "$3" && return 0
-      sleep 0.2
-    done
+until_true() {
+  for _ in $(seq 1 300); do
+    eval "$1" && return 0
+    sleep 0.2
   done
-  fail "pressing $2 did not bring: $3"
+  fail "this never came: $1"
+}
+
+focus() {
+  for _ in $(seq 1 300); do
+    found=$(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n 1)
+    if [ -n "$found" ]; then
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(printf '%d' "$found")" ] && return 0
+      # Not yet shown, or shown without being given the keyboard.
+      xdotool windowfocus "$found" 2>/dev/null || true
+    fi
+    sleep 0.1
+  done
+  fail "the window \"$1\" never had the keyboard"
+}
+
+press_in() {
+  focus "$1"
+  xdotool key "$2"
+  until_true "$3"
 }
