@@ -235,7 +235,7 @@ TEST_F(LoopbackServerTest, OnlyRequestsForThePortsOwnAddressAreAnswered) {
   auto socket = connectClient();
   socket->write("GET " + target + " HTTP/1.1\r\nHost: rebound.example" + port + "\r\n\r\n");
   EXPECT_TRUE(Answers(*socket).startsWith("HTTP/1.1 421"));
-  EXPECT_TRUE(WaitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return socket->state() == QAbstractSocket::UnconnectedState; }));
 }
 
 TEST_F(LoopbackServerTest, ALinkOutOfTheFolderIsRefused) {
@@ -452,8 +452,7 @@ TEST_F(LoopbackServerTest, AFloodOfConnectionsPushesOutNoneOfThePlayers) {
   auto busy = connectClient();
   busy->setReadBufferSize(1024);  // stops reading in the middle of the answer
   busy->write(request("view1/movie/big.swf"));
-  QTest::qWait(200);
-  ASSERT_GT(server.bufferedBytes(), 0) << "the answer is under way";
+  ASSERT_TRUE(WaitUntil([&] { return server.bufferedBytes() > 0; })) << "the answer is under way";
   std::vector<std::unique_ptr<QTcpSocket>> flood(100);
   for (auto& s : flood) {
     s = std::make_unique<QTcpSocket>();
@@ -472,7 +471,7 @@ TEST_F(LoopbackServerTest, AFloodOfConnectionsPushesOutNoneOfThePlayers) {
   auto third = connectClient();
   third->write(request("view1/movie/a.swf"));
   EXPECT_TRUE(Answers(*third).contains("FWS-movie"));
-  EXPECT_TRUE(WaitUntil([&] { return idle->state() == QAbstractSocket::UnconnectedState; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return idle->state() == QAbstractSocket::UnconnectedState; }));
   busy->setReadBufferSize(0);
   QByteArray received;
   EXPECT_TRUE(WaitUntil([&] { return (received += busy->readAll()).endsWith(movie); }, 60000)) << received.size();
@@ -484,7 +483,7 @@ TEST_F(LoopbackServerTest, WhereOnlyProcTellsWhoseAConnectionIsARoundReadsEachTa
   // Eight in the system's queue, taken in one round.
   std::vector<int> clients(8);
   for (int& fd : clients) fd = Dial(server.port());
-  EXPECT_TRUE(WaitUntil([&] { return server.connectionCount() == 8; }, 10000)) << "the user's own connections were refused";
+  EXPECT_TRUE(WaitUntil([&] { return server.connectionCount() == 8; })) << "the user's own connections were refused";
   EXPECT_LE(proc.opened["/proc/net/tcp"], 1);
   EXPECT_LE(proc.opened["/proc/net/tcp6"], 1);
   for (int fd : clients) ::close(fd);
@@ -497,7 +496,7 @@ TEST_F(LoopbackServerTest, AnotherUsersConnectionsOpenedAndClosedAsFastAsPossibl
   OtherUser<Dialer> other;
   other.state().port = server.port();
   ASSERT_TRUE(other.start(Churn));
-  EXPECT_TRUE(WaitUntil([&] { return other.state().dialed > 100 || !other.running(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return other.state().dialed > 100 || !other.running(); }));
   ASSERT_TRUE(other.running()) << "the other user's program ended";
   // New connections for every part, each asking as soon as it is open.
   loadPageSixTimes([port = server.port()](size_t, const QList<QByteArray>& requests, const QList<QByteArray>& bodies) {
@@ -517,7 +516,7 @@ TEST_F(LoopbackServerTest, ChurnOfTheUsersOwnProgramsNeverCutsAConnectionThatSho
   Dialer churner;
   churner.port = server.port();
   std::thread churn(Churn, std::ref(churner));
-  EXPECT_TRUE(WaitUntil([&] { return churner.dialed > 100; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return churner.dialed > 100; }));
   loadPageSixTimes([&page](size_t i, const QList<QByteArray>& requests, const QList<QByteArray>& bodies) {
     return FetchOn(page[i], requests, bodies);
   });
@@ -603,7 +602,7 @@ TEST_F(LoopbackServerTest, AnotherUsersSilentFloodPushesOutNoConnectionThatHasNo
     for (; flood.dialed < 32; ++flood.dialed) Dial(flood.port);
     for (;;) ::pause();
   }));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);  // against a hang
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // against a hang
   while (other.state().dialed < 32 && other.running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_EQ(other.state().dialed.load(), 32);

@@ -130,14 +130,14 @@ TEST_F(PlayerWarmUpTest, AHeldButtonIsNotIdle) {
   EXPECT_TRUE(WaitUntil([&] { return ran; }));
 }
 
-// Runs on an X server of its own (tests/ui/CMakeLists.txt): it types
-// through the server, and other tests' windows would take its keys.
+// Types through the X server, which every test of the player has to itself
+// (support/gui_test_main.cpp).
 class RuffleOwnDisplay : public MainGuiTest {
  protected:
   void SetUp() override {
     const QString reason = player::RuffleFlashView::unavailableReason();
     REQUIRE_CHECKER(reason.isEmpty() ? "" : "web player not available: " + reason.toStdString());
-    REQUIRE_CHECKER(QGuiApplication::platformName() == QLatin1String("xcb") ? "" : "no X server (xvfb-run)");
+    REQUIRE_CHECKER(QGuiApplication::platformName() == QLatin1String("xcb") ? "" : "no X server (Xvfb)");
     REQUIRE_CHECKER(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ? "xdotool" : "");
   }
   ~RuffleOwnDisplay() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -174,7 +174,7 @@ TEST_F(RuffleOwnDisplay, KeysTypedWhileThePlayerStartsAllReachTheMenu) {
     return warm && warm->playerStarted();
   })) << "the hidden page never started the player";
   // The last keys may still be on their way.
-  WaitUntil([&] { return desktop.fileDialogs.calls.size() >= kPairs; }, 3000);
+  WaitUntil([&] { return desktop.fileDialogs.calls.size() >= kPairs; });
   EXPECT_EQ(menusOpened, kPairs) << "Alt+F was lost";
   EXPECT_EQ(static_cast<int>(desktop.fileDialogs.calls.size()), kPairs) << "M was lost";
   for (const FileDialogCall& call : desktop.fileDialogs.calls) EXPECT_EQ(call.title, "SWFファイルの生成");

@@ -258,9 +258,11 @@ TEST_F(RufflePreview, APlayerThatFailedToStartIsReplacedAtTheNextF5) {
   EXPECT_TRUE(warm.isNull()) << "the failed warm-up was used";
   const QPointer<player::FlashHost> failing = host();
   QSignalSpy failed(failing.data(), &player::FlashHost::loadFailed);
-  ASSERT_TRUE(WaitUntil([&] { return failed.count() > 0; })) << "the player without its wasm loaded the movie";
+  // The player may first put up its own message, as for a movie it cannot
+  // read, and say that its start failed only after it.
+  ASSERT_TRUE(WaitUntil([&] { return !failing->worthKeeping(); })) << "the player without its wasm was kept";
+  ASSERT_GT(failed.count(), 0) << "the player without its wasm loaded the movie";
   EXPECT_GT(trouble->refused(), refusedBefore);
-  EXPECT_FALSE(failing->worthKeeping());
   // The stage tells why, over the player's own message, in Japanese.
   const QString reason = failed.last().at(0).toString();
   EXPECT_JAPANESE(reason.toStdString());

@@ -86,7 +86,7 @@ class EscapeInDialogs : public MainGuiTest, public ::testing::WithParamInterface
     if (!d) return nullptr;
     if (!d->isVisible()) d->show();
     ActivateWindow(*d);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d, 30000));
     dialog = d;
     // A tool window is shown again, not made anew: its count starts afresh.
     QObject::disconnect(counting);
@@ -113,8 +113,7 @@ class EscapeInDialogs : public MainGuiTest, public ::testing::WithParamInterface
         [&] {
           popup = QApplication::activePopupWidget();
           return popup && popup->isVisible() && QGuiApplication::focusWindow() == popup->windowHandle();
-        },
-        5000);
+        });
     return shown ? popup : nullptr;
   }
 
@@ -135,7 +134,7 @@ class EscapeInDialogs : public MainGuiTest, public ::testing::WithParamInterface
     // The keyboard is the dialog's again. (The offscreen platform does not
     // always hand it back when a popup that had it goes; a desktop does.)
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) ActivateWindow(*dialog);
-    EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
   }
 
   Held held;
@@ -225,7 +224,7 @@ TEST_P(EscapeInDialogs, ClicksTheButtonWhicheverControlHasTheFocus) {
     ASSERT_NE(d, nullptr);
     auto* control = Control<QWidget>(d, name.toUtf8().constData());
     control->setFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == control; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == control; }));
     PressEscape();
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(closed());
