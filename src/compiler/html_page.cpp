@@ -1,5 +1,9 @@
 #include "compiler/html_page.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "platform/file_io.h"
 #include "platform/ui.h"
 #include "project/model.h"
@@ -55,6 +59,21 @@ std::string EscapeAttribute(const std::string& text) {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// Why the template, which is there, was not read: the reader calls
+// whatever is no regular file missing, which a folder or a link to a drive
+// that is not mounted is not.
+std::string WhyNotRead(const std::filesystem::path& file, const std::string& readFailure) {
+  const auto cannot = [&file](const std::string& reason) {
+    return "ファイル [" + file.string() + "] を読み込めません：" + reason;
+  };
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? cannot("リンク先がありません") : readFailure;
+  if (S_ISDIR(st.st_mode)) return cannot(fileio::ReasonText(EISDIR));
+  if (!S_ISREG(st.st_mode)) return cannot("通常のファイルではありません");
+  return readFailure;
+}
+
 }  // namespace
 
 std::string LoadHTMLTemplate(std::string* unreadable) {
@@ -62,8 +81,16 @@ std::string LoadHTMLTemplate(std::string* unreadable) {
   auto bytes = fileio::ReadAll(file, 16u << 20);
   if (bytes) return std::string(bytes->begin(), bytes->end());
   const std::string page = BuiltInPage();
-  if (!fileio::Exists(file)) fileio::WriteAtomic(file, Bytes(page + "\r\n"));
-  else if (unreadable) *unreadable = bytes.message();
+  // Only a name with nothing at all behind it gets the built-in page:
+  // anything else there is the user's, and stays as it is.
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) {
+    if (unreadable) *unreadable = WhyNotRead(file, bytes.message());
+  } else if (errno == ENOENT) {
+    fileio::WriteAtomic(file, Bytes(page + "\r\n"));
+  } else if (unreadable) {
+    *unreadable = bytes.message();
+  }
   return page;
 }
 

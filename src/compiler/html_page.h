@@ -12,9 +12,10 @@ namespace tesmiro::GUICore {
 inline constexpr const char* kHtmlTemplateFile = "template.txt";
 
 // The template text: "template.txt" of the config folder as it stands, or
-// the built-in page, which is then written to that file. A template that is
-// there but cannot be read is replaced by the built-in page too, and left
-// as it is; `unreadable` then says why.
+// the built-in page, which is then written to that file. Anything else at
+// that name that cannot be read (a folder, a link that leads nowhere) is
+// replaced by the built-in page too, and left as it is; `unreadable` then
+// says why.
 std::string LoadHTMLTemplate(std::string* unreadable = nullptr);
 
 // The template with "<<WIDTH>>", "<<HEIGHT>>" and "<<FILENAME>>" filled in.

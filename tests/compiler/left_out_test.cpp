@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "compiler/event_preview.h"
@@ -366,19 +367,50 @@ TEST_F(FailedOutputTest, ACompressedMovieTheDiskCannotHoldIsNotSavedAndSaysSo) {
   EXPECT_EQ(ui.statusLines.back(), "SWF生成エラー");
 }
 
+// Whatever stands at the template's name and cannot be read is the user's:
+// it stays as it is, and the page is the built-in one, said so.
 TEST_F(FailedOutputTest, ATemplateThatCannotBeReadIsReplacedByTheBuiltInPageAndSaysSo) {
   const fs::path page = dir / "template.txt";
-  ASSERT_TRUE(fileio::WriteAtomic(page, std::vector<uint8_t>{'x'}));
-  fs::resize_file(page, 17u << 20);  // larger than a template may be
+  const struct {
+    const char* kind;
+    std::function<void()> make;
+    std::string reason;
+  } kinds[] = {
+      {"too large",
+       [&] {
+         ASSERT_TRUE(fileio::WriteAtomic(page, std::vector<uint8_t>{'x'}));
+         fs::resize_file(page, 17u << 20);  // larger than a template may be
+       },
+       "] が大きすぎます"},
+      {"a folder", [&] { fs::create_directory(page); }, "] を読み込めません：ファイルではなくフォルダです"},
+      {"a link to a drive that is not mounted",
+       [&] { fs::create_symlink(dir / "unmounted" / "template.txt", page); },
+       "] を読み込めません：リンク先がありません"},
+  };
+  // What is at the name, as a user would find it again.
+  const auto standing = [&page] {
+    const fs::file_status st = fs::symlink_status(page);
+    if (fs::is_symlink(st)) return "link " + fs::read_symlink(page).string();
+    return std::to_string(static_cast<int>(st.type())) + " " +
+           (fs::is_regular_file(st) ? std::to_string(fs::file_size(page)) : std::string());
+  };
   GUICore::State().events.push_back(Action(ActionKind::Stop));
-  ASSERT_EQ(GUICore::MakeMovieFile(dir / "out.swf", true).result, BuildResult::Done);
-  EXPECT_EQ(fs::file_size(page), 17u << 20);  // left as it was
-  const auto written = fileio::ReadAll(dir / "out.html");
-  ASSERT_TRUE(written);
-  EXPECT_EQ(std::string(written->begin(), written->begin() + 12), "<html><body>");
-  const std::string told = "ファイル [" + page.string() + "] が大きすぎます\r\nHTMLファイルは組み込みのページで書き出しました。";
-  ExpectOneBox("警告", told, page.string());
-  EXPECT_EQ(ui.statusLines.back().rfind("完了 (", 0), 0u);
+  std::string told;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    fs::remove_all(page);
+    k.make();
+    const std::string before = standing();
+    ui.messages.clear();
+    ASSERT_EQ(GUICore::MakeMovieFile(dir / "out.swf", true).result, BuildResult::Done);
+    EXPECT_EQ(standing(), before) << "left as it was";
+    const auto written = fileio::ReadAll(dir / "out.html");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(std::string(written->begin(), written->begin() + 12), "<html><body>");
+    told = "ファイル [" + page.string() + k.reason + "\r\nHTMLファイルは組み込みのページで書き出しました。";
+    ExpectOneBox("警告", told, page.string());
+    EXPECT_EQ(ui.statusLines.back().rfind("完了 (", 0), 0u);
+  }
 
   // The browser shows the preview's page, and says so the same way, once;
   // the other previews show no page.

@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <utility>
@@ -148,40 +147,23 @@ class QtClock final : public Clock {
 // started. On a desktop without its own opener it waits for the program it
 // started, so a failure may come late; one still waiting when the program
 // ends is stopped, and what it started stays open.
-//
-// An opener that finds no program gives up within a second or two, even on
-// a busy machine; one still running after kTakenAfterMs has started the
-// program and waits for it, and the file is taken.
-constexpr int kTakenAfterMs = 5000;
-
-bool OpenOnDesktop(const QString& path, const QString& section, const Opener::Failed& failedLater,
-                   const Opener::Opened& openedLater) {
+bool OpenOnDesktop(const QString& path, const QString& section, const Opener::Failed& failedLater) {
   // Absolute, so that no name is taken for one of its options.
   const QString file = QFileInfo(path).absoluteFilePath();
   QUrl url = QUrl::fromLocalFile(file);
   if (!section.isEmpty()) url.setFragment(section);
   const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (xdgOpen.isEmpty()) {
-    if (!QDesktopServices::openUrl(url)) return false;
-    // Nothing more is heard of it.
-    if (openedLater) QTimer::singleShot(0, QCoreApplication::instance(), openedLater);
-    return true;
-  }
+  // Nothing more is heard of it.
+  if (xdgOpen.isEmpty()) return QDesktopServices::openUrl(url);
   auto* opener = new QProcess(QCoreApplication::instance());
   opener->setStandardInputFile(QProcess::nullDevice());
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
-  auto opened = std::make_shared<Opener::Opened>(openedLater);
-  const auto taken = [opened] {
-    if (const Opener::Opened tell = std::exchange(*opened, nullptr)) tell();
-  };
   QObject::connect(opener, &QProcess::finished, opener,
-                   [opener, failedLater, opened, taken](int code, QProcess::ExitStatus status) {
+                   [opener, failedLater](int code, QProcess::ExitStatus status) {
                      opener->deleteLater();
                      // Stopped as the program ends, nobody is left to tell.
                      if (QCoreApplication::closingDown()) return;
-                     if (status == QProcess::NormalExit && code == 0) return taken();
-                     *opened = nullptr;
-                     if (failedLater) failedLater();
+                     if ((status != QProcess::NormalExit || code != 0) && failedLater) failedLater();
                    });
   // A section goes as the page's address, which a browser scrolls to.
   opener->start(xdgOpen, {section.isEmpty() ? file : url.toString(QUrl::FullyEncoded)});
@@ -189,16 +171,15 @@ bool OpenOnDesktop(const QString& path, const QString& section, const Opener::Fa
     delete opener;
     return false;
   }
-  if (openedLater) QTimer::singleShot(kTakenAfterMs, opener, taken);
   return true;
 }
 
 class QtOpener final : public Opener {
  public:
   bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
-  bool openFile(const QString& path, Failed failedLater) override { return OpenOnDesktop(path, {}, failedLater, {}); }
-  bool openPage(const QString& path, const QString& section, Failed failedLater, Opened openedLater) override {
-    return OpenOnDesktop(path, section, failedLater, openedLater);
+  bool openFile(const QString& path, Failed failedLater) override { return OpenOnDesktop(path, {}, failedLater); }
+  bool openPage(const QString& path, const QString& section, Failed failedLater) override {
+    return OpenOnDesktop(path, section, failedLater);
   }
   bool showInFolder(const QString& path, Failed failedLater) override {
     const QString uri = QUrl::fromLocalFile(path).toString();
@@ -211,7 +192,7 @@ class QtOpener final : public Opener {
                            QStringLiteral("org.freedesktop.FileManager1.ShowItems"), "array:string:" + uri,
                            QStringLiteral("string:")}) == 0)
       return true;
-    return OpenOnDesktop(QFileInfo(path).absolutePath(), {}, failedLater, {});
+    return OpenOnDesktop(QFileInfo(path).absolutePath(), {}, failedLater);
   }
   bool runProgram(const QString& program, const QStringList& arguments) override {
     return QProcess::startDetached(program, arguments);
@@ -322,10 +303,9 @@ bool ShowInFolderOrTell(const std::string& what, const std::string& path) {
   });
 }
 
-bool OpenPageOrTell(const std::string& what, const std::string& path, const std::string& section,
-                    Opener::Opened opened) {
-  return OpenOrTell(what, path, [&section, &opened](const QString& file, const Opener::Failed& tell) {
-    return Desktop().opener->openPage(file, ToQ(section), tell, std::move(opened));
+bool OpenPageOrTell(const std::string& what, const std::string& path, const std::string& section) {
+  return OpenOrTell(what, path, [&section](const QString& file, const Opener::Failed& tell) {
+    return Desktop().opener->openPage(file, ToQ(section), tell);
   });
 }
 

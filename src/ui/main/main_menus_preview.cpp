@@ -86,12 +86,13 @@ void ShowInBrowser(QWidget* mainWindow, const QString& path, int width, int heig
   const std::string what = "ブラウザでプレビュー";
   const std::string page = FromQ(path);
   if (!player::HasBrowserPlayer()) {
-    // Only a page that was taken has a movie that does not play in it.
-    const std::string warning =
-        "ブラウザではムービーが再生されません。\r\n" + FromQ(player::RuffleFlashView::servingUnavailableReason());
-    OpenPageOrTell(what, page, {}, [warning] {
-      ui::Current().messages->message("プレビュー", warning, ui::Icon::Exclamation);
-    });
+    // Said at once, and of the movie alone: the browser may still fail
+    // to show the page, which is then told on its own.
+    if (OpenPageOrTell(what, page, {}))
+      ui::Current().messages->message(
+          "プレビュー",
+          "ブラウザではムービーが再生されません。\r\n" + FromQ(player::RuffleFlashView::servingUnavailableReason()),
+          ui::Icon::Exclamation);
     return;
   }
   const QUrl url = player::PublishBrowserPreview(path);

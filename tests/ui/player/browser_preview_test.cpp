@@ -267,10 +267,10 @@ TEST(BrowserPreviewPage, ThePreviewIsServedOnlyToTheBrowserThatTookItsTicket) {
   EXPECT_EQ(get(scope + "browser/clips/b.swf", cookie), "404");
 }
 
-// The desktop's opener has the page when it exits well, or when it still
-// runs a while after it started (it then waits for the browser it started);
-// one that fails never had it. A page's section goes as its address.
-TEST(BrowserPreviewOpener, ThePageIsTakenWhenTheOpenerExitsWellOrKeepsRunning) {
+// Only an opener that fails is told of, when it exits, however long it
+// first waited for the browser it started; one that exits well or is still
+// waiting is not. A page's section goes as its address.
+TEST(BrowserPreviewOpener, OnlyAnOpenerThatExitsWithAFailureIsToldOf) {
   TempDir dir;
   const std::filesystem::path bin = dir / "bin";
   Write(bin / "xdg-open", "#!/bin/sh\nexport PATH=/usr/bin:/bin\necho \"$1\" >> '" + (dir / "opened").string() +
@@ -281,20 +281,20 @@ TEST(BrowserPreviewOpener, ThePageIsTakenWhenTheOpenerExitsWellOrKeepsRunning) {
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", QByteArray::fromStdString(bin.string()));
   gui::Opener& opener = *gui::QtDesktopServices().opener;
-  std::vector<int> failed(3), opened(3);
+  std::vector<int> failed(3);
   const auto openPage = [&](const std::string& name, const QString& section, size_t i) {
-    return opener.openPage(Q(dir / name), section, [&failed, i] { ++failed[i]; }, [&opened, i] { ++opened[i]; });
+    return opener.openPage(Q(dir / name), section, [&failed, i] { ++failed[i]; });
   };
   EXPECT_TRUE(openPage("page.html", QStringLiteral("about"), 0));
   EXPECT_TRUE(openPage("no-program.html", {}, 1));
   EXPECT_TRUE(openPage("waits.html", {}, 2));
   qputenv("PATH", path);
-  EXPECT_TRUE(WaitUntil([&] { return opened[2] == 1; }, 20000)) << "the browser had it while it ran";
+  // The browser is closed once the opener waits for it.
+  EXPECT_TRUE(WaitUntil([&] { return ReadAll(Q(dir / "opened")).contains("waits.html"); }, 20000));
   std::ofstream(dir / "closed") << "";
   ASSERT_TRUE(WaitUntil([] {
     return QCoreApplication::instance()->findChildren<QProcess*>(Qt::FindDirectChildrenOnly).isEmpty();
   }));
-  EXPECT_EQ(opened, (std::vector<int>{1, 0, 1}));  // the one that waited, once
   EXPECT_EQ(failed, (std::vector<int>{0, 1, 0}));
   const QByteArray asked = ReadAll(Q(dir / "opened"));
   EXPECT_TRUE(asked.contains("file://" + (dir / "page.html").string() + "#about\n")) << asked.toStdString();
@@ -345,19 +345,23 @@ TEST_F(BrowserPreviewMenuTest, WithoutThePlayersFilesF6SaysTheMovieWillNotPlay) 
   ASSERT_EQ(desktop.opener.calls.size(), 1u);
   const std::string page = (GUICore::State().paths.scratch / "_preview.html").string();
   EXPECT_EQ(desktop.opener.calls[0], "file " + Q(page));
-  // Said once the browser has the page: one that fails has no movie to miss.
-  EXPECT_TRUE(ui.messages.empty()) << "before the desktop's opener is heard from";
-  desktop.opener.failLater();
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "ブラウザでプレビューを開けませんでした。\r\n" + page);
-  ui.messages.clear();
-  inBrowser->trigger();
-  desktop.opener.succeedLater();
+  // Said as soon as the opener has started, of the movie alone; a browser
+  // that fails later is told of after it.
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text.rfind("ブラウザではムービーが再生されません。\r\n", 0), 0u) << ui.messages[0].text;
   EXPECT_NE(ui.messages[0].text.find("ruffle.js"), std::string::npos) << "what is missing";
   EXPECT_JAPANESE(ui.messages[0].text, {"ruffle.js"});
+  desktop.opener.failLater();
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(ui.messages[1].text, "ブラウザでプレビューを開けませんでした。\r\n" + page);
+  // An opener that does not start has no movie to miss.
+  ui.messages.clear();
+  desktop.opener.result = false;
+  inBrowser->trigger();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "ブラウザでプレビューを開けませんでした。\r\n" + page);
 
+  desktop.opener.result = true;
   ui.messages.clear();
   Control<QAction>(main, "previewWindowAction")->trigger();
   ASSERT_EQ(ui.messages.size(), 1u);

@@ -71,22 +71,17 @@ class RecordingOpener final : public gui::Opener {
   bool openUrl(const QUrl& url) override;
   bool openFile(const QString& path, Failed failedLater) override;
   // Recorded as a file, with "#section" when it has one.
-  bool openPage(const QString& path, const QString& section, Failed failedLater, Opened openedLater) override;
+  bool openPage(const QString& path, const QString& section, Failed failedLater) override;
   bool showInFolder(const QString& path, Failed failedLater) override;
   bool runProgram(const QString& program, const QStringList& arguments) override;
-  // As the desktop's opener exiting afterwards, with a failure or without:
-  // every opening that started and is not yet told is told, once.
+  // As the desktop's opener exiting with a failure afterwards: every
+  // opening that started is told, once.
   void failLater();
-  void succeedLater();
   std::vector<QString> calls;
   bool result = true;
 
  private:
-  struct Started {
-    Failed failed;
-    Opened opened;
-  };
-  std::vector<Started> started_;
+  std::vector<Failed> started_;
 };
 
 class MemoryClipboard final : public gui::Clipboard {

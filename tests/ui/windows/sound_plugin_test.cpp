@@ -1,11 +1,14 @@
 // The sound player comes from its plugin, loaded on the first play: a
 // plugin that is missing or is not one leaves play() false and the player
 // idle, the one built beside the program is found, and a file it cannot
-// play never passes for playing.
+// play never passes for playing. A media backend that cannot load silences
+// nothing while another loads.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -15,6 +18,7 @@
 #endif
 
 #include "support/user_text.h"
+#include "swf/sound_test_files.h"
 #include "support/wait_and_files.h"
 #include "ui/common/plugin_loader.h"
 #include "ui/common/services.h"
@@ -31,6 +35,42 @@ class SoundPluginTest : public ::testing::Test {
     return gui::LoadPluginAs<gui::SoundPlayer>(
         gui::PluginCandidates("TESMIRO_SOUND_LIBRARY", QStringLiteral("tesmiro-sound.so")),
         QStringLiteral("the sound library"));
+  }
+  // Qt Multimedia chooses its backend once in a process, and before 6.5
+  // ends the program when the one it chose does not load: each setting of
+  // backends is tried in a child of this program, which runs the test alone
+  // there with `added` in its environment and must pass without ending early.
+  static bool InChild() { return qEnvironmentVariableIsSet("TESMIRO_TEST_MEDIA_CHILD"); }
+  ::testing::AssertionResult PassesInChild(const QProcessEnvironment& added) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_MEDIA_BACKEND"));
+    env.insert(QStringLiteral("TESMIRO_TEST_MEDIA_CHILD"), QStringLiteral("1"));
+    for (const QString& name : added.keys()) env.insert(name, added.value(name));
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    if (!child.waitForFinished(120000)) return ::testing::AssertionFailure() << "the child still runs";
+    const QByteArray output = child.readAll();
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains("[  PASSED  ] 1 test"))
+      return ::testing::AssertionFailure() << output.toStdString();
+    return ::testing::AssertionSuccess();
+  }
+  // A plugin folder whose "multimedia" folder holds the backend that cannot
+  // load; on QT_PLUGIN_PATH it comes before the system's.
+  QString UnloadableBackendFolder() {
+    const QString folder = dir.filePath(QStringLiteral("plugins"));
+    QDir().mkpath(folder + QStringLiteral("/multimedia"));
+    QFile::copy(QStringLiteral(TESMIRO_UNLOADABLE_BACKEND), folder + QStringLiteral("/multimedia/libunloadable.so"));
+    return folder;
+  }
+  // In a child asked to, the one plugin folder is the one it was given: no
+  // backend of the system's is found.
+  static void UsePluginFolderAloneWhenAsked() {
+    if (qEnvironmentVariableIsSet("TESMIRO_TEST_PLUGIN_FOLDER_ONLY"))
+      QCoreApplication::setLibraryPaths({qEnvironmentVariable("TESMIRO_TEST_PLUGIN_FOLDER_ONLY")});
   }
   QTemporaryDir dir;
 };
@@ -62,32 +102,70 @@ TEST_F(SoundPluginTest, PlayFailsWithoutTheLibraryOrWithAWrongOne) {
       << sound->whyNoSound().toStdString();
 }
 
-// Qt Multimedia chooses its backend once in a process, so the library
-// without one runs in a child of this program.
 TEST_F(SoundPluginTest, WithoutAMediaBackendNoSoundPlaysAndTheUserIsToldWhy) {
-  if (!qEnvironmentVariableIsSet("TESMIRO_TEST_NO_MEDIA_BACKEND")) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TESMIRO_TEST_NO_MEDIA_BACKEND"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("tesmiro-none"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SoundPluginTest.WithoutAMediaBackendNoSoundPlaysAndTheUserIsToldWhy")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  if (!InChild()) {
+    ASSERT_TRUE(dir.isValid());
+    const QString plugins = UnloadableBackendFolder();
+    ASSERT_FALSE(QPluginLoader(plugins + QStringLiteral("/multimedia/libunloadable.so")).load());
+    const struct {
+      const char* setting;
+      std::vector<std::pair<QString, QString>> env;
+    } settings[] = {
+        {"one named that no plugin carries", {{"QT_MEDIA_BACKEND", "tesmiro-none"}}},
+        // The system's backend of that name comes second: Qt would load the first.
+        {"one named whose first plugin cannot load", {{"QT_PLUGIN_PATH", plugins}, {"QT_MEDIA_BACKEND", "gstreamer"}}},
+        {"none that loads", {{"TESMIRO_TEST_PLUGIN_FOLDER_ONLY", plugins}}},
+    };
+    for (const auto& setting : settings) {
+      QProcessEnvironment env;
+      for (const auto& [name, value] : setting.env) env.insert(name, value);
+      EXPECT_TRUE(PassesInChild(env)) << setting.setting;
+    }
     return;
   }
+  UsePluginFolderAloneWhenAsked();
   gui::SoundPlayer* sound = Library().object;
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(sound->whyNoSound().isEmpty()) << "before a play";
   EXPECT_FALSE(sound->play(dir.filePath(QStringLiteral("tone.wav")), {}));
   EXPECT_FALSE(sound->isPlaying());
+  // What helps is the system's Qt Multimedia, or the user's own setting.
+  const std::string named = qgetenv("QT_MEDIA_BACKEND").toStdString();
   const std::string why = sound->whyNoSound().toStdString();
-  EXPECT_EQ(why, "サウンドの再生に使うメディア部品が見つかりません。Tesmiro をインストールし直してください。");
-  EXPECT_JAPANESE(why);
+  if (named.empty())
+    EXPECT_EQ(why, "サウンドの再生に使う Qt Multimedia のバックエンドがないか、どれも読み込めません。"
+                   "システムのパッケージ管理で Qt Multimedia のパッケージと、それが使うライブラリを"
+                   "インストールし直してください。");
+  else
+    EXPECT_EQ(why, "環境変数 QT_MEDIA_BACKEND で指定された Qt Multimedia のバックエンド「" + named +
+                       "」が見つからないか、読み込めません。この環境変数を外すか、"
+                       "インストールされているバックエンドの名前にしてください。");
+  EXPECT_JAPANESE(why, {named, "QT_MEDIA_BACKEND"}, {"Qt", "Multimedia"});
+}
+
+// A backend that cannot load, met first, silences nothing while another
+// loads: Qt is told to take that one.
+TEST_F(SoundPluginTest, ABackendThatCannotLoadLeavesTheOneThatLoadsPlaying) {
+  ASSERT_TRUE(dir.isValid());
+  if (!InChild()) {
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), UnloadableBackendFolder());
+    EXPECT_TRUE(PassesInChild(env));
+    return;
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // The audio system's client keeps its connection for the process's life.
+  __lsan::ScopedDisabler audioSystemKeepsItsConnection;
+#endif
+  const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+  const sound::Bytes tone = sound::Wave(1, 11025, 16, sound::Bytes(2 * 11025 / 10, 0));
+  std::ofstream(wav.toStdString(), std::ios::binary).write(reinterpret_cast<const char*>(tone.data()),
+                                                           static_cast<std::streamsize>(tone.size()));
+  gui::SoundPlayer* sound = Library().object;
+  ASSERT_NE(sound, nullptr);
+  EXPECT_TRUE(sound->play(wav, {})) << sound->whyNoSound().toStdString();
+  EXPECT_TRUE(sound->whyNoSound().isEmpty());
+  sound->stop();
 }
 
 TEST_F(SoundPluginTest, NamesWhatWasLookedForWhenMissing) {

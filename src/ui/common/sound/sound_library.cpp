@@ -17,32 +17,50 @@ namespace tesmiro::gui {
 namespace {
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-// Qt Multimedia before 6.5 ends the program as its first object is made
-// when the backend it picks does not load: the one QT_MEDIA_BACKEND names,
-// else one of the plugins of its "multimedia" folders. A sound is tried
-// only where that one, or (none named) each of them, loads.
-bool BackendLoads() {
-  const QString named = qEnvironmentVariable("QT_MEDIA_BACKEND");
-  bool found = false;
+// Qt Multimedia before 6.5 loads one backend, chosen once in a process, and
+// ends the program as its first object is made when that one does not
+// load. Its loader walks the "multimedia" folders of the library paths in
+// order, each folder's files by name, and a key belongs to the first plugin
+// that carries it. The backend is chosen here the same way and named in
+// QT_MEDIA_BACKEND, so that the one Qt loads is one seen to load: Qt's own
+// choice where that loads, else the first that does. One named there
+// already counts alone. False where none may be loaded.
+bool ChooseBackend() {
+  QStringList keys;   // in the loader's order
+  QStringList files;  // the plugin each key belongs to
   for (const QString& dir : QCoreApplication::libraryPaths()) {
     const QDir folder(dir + QStringLiteral("/multimedia"));
     for (const QString& name : folder.entryList(QDir::Files)) {
-      QPluginLoader plugin(folder.filePath(name));
-      const QJsonObject meta = plugin.metaData();
+      const QString file = folder.filePath(name);
+      const QJsonObject meta = QPluginLoader(file).metaData();
       if (meta.value(QStringLiteral("IID")).toString() != QLatin1String("org.qt-project.Qt.QPlatformMediaPlugin"))
         continue;
-      const QJsonArray keys =
-          meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
-      if (!named.isEmpty() && !keys.contains(named)) continue;
-      if (!plugin.load()) return false;
-      found = true;
+      for (const QJsonValue key :
+           meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
+        if (keys.contains(key.toString())) continue;
+        keys << key.toString();
+        files << file;
+      }
     }
   }
-  return found;
+  QStringList tried{qEnvironmentVariable("QT_MEDIA_BACKEND")};
+  if (tried.first().isEmpty()) {
+    // Qt 6.4 takes the first key, or the second where the first is its
+    // FFmpeg backend, which it holds for a preview.
+    tried = keys;
+    if (tried.size() > 1 && tried.first() == QLatin1String("ffmpeg")) tried.swapItemsAt(0, 1);
+  }
+  for (const QString& key : tried) {
+    const qsizetype at = keys.indexOf(key);
+    if (at < 0 || !QPluginLoader(files[at]).load()) continue;
+    qputenv("QT_MEDIA_BACKEND", key.toUtf8());
+    return true;
+  }
+  return false;
 }
 #else
 // A backend that does not load leaves the player unavailable.
-bool BackendLoads() { return true; }
+bool ChooseBackend() { return true; }
 #endif
 
 }  // namespace
@@ -60,9 +78,13 @@ class SoundLibrary : public QObject, public SoundPlayer {
     if (noBackend_) return false;
     if (!player_) {
       // Made on first use: the media backend is slow to start.
-      noBackend_ = !BackendLoads();
+      named_ = qEnvironmentVariable("QT_MEDIA_BACKEND");
+      noBackend_ = !ChooseBackend();
       if (noBackend_) return false;
       player_ = std::make_unique<QMediaPlayer>();
+      // Qt has read the name: the programs started from this one, with
+      // backends of their own, choose for themselves.
+      if (named_.isEmpty()) qunsetenv("QT_MEDIA_BACKEND");
       noBackend_ = !player_->isAvailable();
       if (noBackend_) return false;
       output_ = std::make_unique<QAudioOutput>();
@@ -88,10 +110,18 @@ class SoundLibrary : public QObject, public SoundPlayer {
   }
   bool isPlaying() const override { return player_ && player_->playbackState() == QMediaPlayer::PlayingState; }
   // Qt Multimedia chooses its backend once in a process: without one no
-  // sound plays in this run.
+  // sound plays in this run. The backends come with the system's Qt
+  // Multimedia, not with the program.
   QString whyNoSound() const override {
     if (!noBackend_) return {};
-    return QStringLiteral("サウンドの再生に使うメディア部品が見つかりません。Tesmiro をインストールし直してください。");
+    if (!named_.isEmpty())
+      return QStringLiteral("環境変数 QT_MEDIA_BACKEND で指定された Qt Multimedia のバックエンド「%1」が"
+                            "見つからないか、読み込めません。この環境変数を外すか、"
+                            "インストールされているバックエンドの名前にしてください。")
+          .arg(named_);
+    return QStringLiteral("サウンドの再生に使う Qt Multimedia のバックエンドがないか、どれも読み込めません。"
+                          "システムのパッケージ管理で Qt Multimedia のパッケージと、それが使うライブラリを"
+                          "インストールし直してください。");
   }
 
  private:
@@ -106,6 +136,7 @@ class SoundLibrary : public QObject, public SoundPlayer {
 
   Failed failed_;
   bool noBackend_ = false;
+  QString named_;  // the backend the user named, if any
   std::unique_ptr<QAudioOutput> output_;
   std::unique_ptr<QMediaPlayer> player_;
 };
