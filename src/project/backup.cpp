@@ -226,7 +226,7 @@ std::string Damaged(const fs::path& backupPath) { return "ファイル [" + back
 
 Offered Offer(const fs::path& backupPath) {
   if (!FileExists(backupPath.string())) return Offered::Missing;
-  auto bytes = fileio::ReadAllBytes(backupPath);
+  auto bytes = fileio::ReadAllBytes(backupPath, TSMModule::ProjectFileLimit());
   if (!bytes) return Unreadable(bytes.message());
   ByteReader r(*bytes);
   if (r.str(TSMModule::kBackupMagic.size()) != TSMModule::kBackupMagic) return Unreadable(Damaged(backupPath));

@@ -423,8 +423,11 @@ TEST_F(ProjectFileTest, SaveAndTheBackupWriteNothingOpenRefuses) {
   const fs::path path = dir / "p.tsm";
   ASSERT_TRUE(GUICore::SaveProject(path.string()));
   const std::vector<uint8_t> saved = ReadBytes(path);
+  const fs::path left = dir / "left.tmp";
+  GUICore::SetModified(true);
+  GUICore::WriteAutoBackup(left, false);
   // The limit at this very length: the project saves and opens as it is,
-  // and a byte more is refused by the writers and the reader alike.
+  // and a byte more is refused by the writers and the readers alike.
   TSMModule::ScopedProjectFileLimit limit(saved.size());
   ASSERT_TRUE(GUICore::SaveProject(path.string()));
   ASSERT_TRUE(GUICore::OpenProject(path.string()));
@@ -447,6 +450,10 @@ TEST_F(ProjectFileTest, SaveAndTheBackupWriteNothingOpenRefuses) {
   ASSERT_EQ(ui.statusLines.size(), 1u);
   EXPECT_EQ(ui.statusLines[0], "自動バックアップを保存できません。ファイル [" + GUICore::AutoBackupPath().string() +
                                    "] を書き込めません：ファイルが大きすぎます");
+  ui.messages.clear();
+  EXPECT_FALSE(GUICore::RestoreAutoBackup(left));
+  ASSERT_EQ(ui.messages.size(), 1u);  // refused before the question
+  EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\nファイル [" + left.string() + "] が大きすぎます");
 }
 
 TEST_F(ProjectFileTest, OpenFailureLeavesANewProject) {
