@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -242,8 +243,14 @@ Offered Offer(const fs::path& backupPath) {
     return Offered::Declined;
   }
 
-  Result<TSMModule::ProjectData> data =
-      TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));
+  Result<TSMModule::ProjectData> data = Failure{};
+  try {
+    data = TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));
+  } catch (const std::bad_alloc&) {
+    // Its records take up to three times its bytes, more than the system
+    // may lend; the start goes on as with a backup it cannot read.
+    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(ENOMEM));
+  }
   if (!data) return Unreadable(Damaged(backupPath));
 
   NewProject();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <new>
 #include <set>
 
 #include "platform/encoding.h"
@@ -136,7 +137,13 @@ Result<ProjectData> LoadProjectFile(const std::filesystem::path& path) {
   if (const Result<EventLayout> layout = ReadHeader(r); !layout) return Failure{layout.message()};
   auto bytes = fileio::ReadAllBytes(path, ProjectFileLimit());
   if (!bytes) return ReaderReason(bytes, path);
-  return ParseProjectFile(*bytes, GUICore::GetFolderPart(path.string()));
+  // The records take up to three times the file's bytes beside them, more
+  // than the system may lend; what was built goes back as the failure leaves.
+  try {
+    return ParseProjectFile(*bytes, GUICore::GetFolderPart(path.string()));
+  } catch (const std::bad_alloc&) {
+    return Failure{"を読み込めません：" + fileio::ReasonText(ENOMEM)};
+  }
 }
 
 Result<ProjectData> ParseProjectFile(std::span<const uint8_t> bytes, std::string_view projectFolder) {

@@ -67,8 +67,9 @@ struct ProjectData {
 };
 
 // Reads the project file at `path`, or the reason it cannot be used (shown
-// after "ファイル [" name "] "): the reader's when the file cannot be read,
-// kInvalidFileText when what was read is no project.
+// after "ファイル [" name "] "): the reader's when the file cannot be read or
+// the memory for it or its records runs out, kInvalidFileText when what was
+// read is no project.
 Result<ProjectData> LoadProjectFile(const std::filesystem::path& path);
 // Whether the file is there, can be read and is not too large to be a
 // project, or the reason as LoadProjectFile gives it; reads nothing of it.
