@@ -287,21 +287,27 @@ void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip) {
   Model& m = State();
   const std::string caption = Caption();
   SetCaption(caption + " +");
-  SelectTimelineData(m.shownTimeline, false);
 
-  StoreItem info;  // the record's other fields stay zero and empty
-  info.name = m.projectPath;
-  info.font = NowText();
   // Written as it is encoded, a chunk at a time. A project that cannot be
-  // encoded keeps the previous backup, which is older but still loads.
+  // encoded, or not in the memory the system lends, keeps the previous
+  // backup, which is older but still loads.
   fileio::ReplacementFile file(backupPath);
-  ByteWriter w;
-  w.setSink(TSMModule::ProjectFileSink(file), size_t{1} << 20);
-  TESMIRO_GCC12_COPY_WARNINGS_OFF
-  w.bytes(TSMModule::kBackupMagic);
-  TESMIRO_GCC12_COPY_WARNINGS_ON
-  Result<void> encoded = WriteStoreItem(w, info);
-  if (encoded) encoded = TSMModule::WriteProjectBody(w, m.settings, m.store, m.timelines, nullptr);
+  Result<void> encoded = Failure{};
+  try {
+    SelectTimelineData(m.shownTimeline, false);
+    StoreItem info;  // the record's other fields stay zero and empty
+    info.name = m.projectPath;
+    info.font = NowText();
+    ByteWriter w;
+    w.setSink(TSMModule::ProjectFileSink(file), size_t{1} << 20);
+    TESMIRO_GCC12_COPY_WARNINGS_OFF
+    w.bytes(TSMModule::kBackupMagic);
+    TESMIRO_GCC12_COPY_WARNINGS_ON
+    encoded = WriteStoreItem(w, info);
+    if (encoded) encoded = TSMModule::WriteProjectBody(w, m.settings, m.store, m.timelines, nullptr);
+  } catch (const std::bad_alloc&) {
+    file.fail(ENOMEM);
+  }
   const bool written = encoded && file.commit();
   SetCaption(caption);
   if (written) RemoveAdopted(b);

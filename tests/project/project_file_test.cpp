@@ -489,6 +489,29 @@ TEST_F(ProjectFileTest, AProjectTheMemoryCannotHoldIsRefusedAndWhatWasThereStays
 
   GUICore::SetModified(true);
   GUICore::WriteAutoBackup(backup, false);
+  const std::vector<uint8_t> saved = ReadBytes(path), backedUp = ReadBytes(backup);
+  ui.messages.clear();
+  ui.statusLines.clear();
+  {
+    // Less than the text takes encoded.
+    const testing::ScopedFailingAllocation memory(kBelowTheFile);
+    EXPECT_FALSE(GUICore::SaveProject(path.string()));
+    GUICore::WriteAutoBackup(backup, false);
+  }
+  const std::string cannotWrite = "] を書き込めません：メモリが足りません";
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "ファイル [" + path.string() + cannotWrite);
+  EXPECT_EQ(ui.statusLines, std::vector<std::string>{"自動バックアップを保存できません。ファイル [" + backup.string() + cannotWrite});
+  EXPECT_EQ(ReadBytes(path), saved);
+  EXPECT_EQ(ReadBytes(backup), backedUp);
+  EXPECT_TRUE(GUICore::HasUnsavedChanges());
+  GUICore::State().settings.options.append(40000, ' ');
+  {
+    const testing::ScopedFailingAllocation memory(kBelowTheFile);
+    EXPECT_FALSE(GUICore::WriteEmptyProject(dir / "_default.tsm"));
+  }
+  EXPECT_EQ(ui.messages.back().text, "ファイル [" + (dir / "_default.tsm").string() + cannotWrite);
+
   // The backup's bytes, then its records (after the question).
   for (const size_t memory : {kBelowTheFile, kBelowTheRecords}) {
     {
