@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <random>
 #include <utility>
 
@@ -77,10 +78,16 @@ Result<Buffer> ReadWhole(const fs::path& path, uint64_t maxBytes) {
   struct stat st {};
   const bool sized = ::fstat(*fd, &st) == 0;
   Result<Buffer> data = Failure{Named(path) + "を読み込めません"};
-  if (sized && static_cast<uint64_t>(st.st_size) > maxBytes)
+  if (sized && static_cast<uint64_t>(st.st_size) > maxBytes) {
     data = Failure{Named(path) + "が大きすぎます"};
-  else if (sized)
-    data = ReadUpTo<Buffer>(*fd, path, static_cast<size_t>(st.st_size));
+  } else if (sized) {
+    // A file within the limit may still be more than the memory left.
+    try {
+      data = ReadUpTo<Buffer>(*fd, path, static_cast<size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+      data = Failure{Named(path) + "を読み込めません：" + ReasonText(ENOMEM)};
+    }
+  }
   ::close(*fd);
   // A file that shrank meanwhile is not whole.
   if (data && data->size() != static_cast<size_t>(st.st_size)) return Failure{Named(path) + "を読み込めません"};
@@ -240,6 +247,7 @@ std::string ReasonText(int errnum) {
     case EDQUOT: return "ディスクの空き容量が足りません";
     case EROFS: return "読み取り専用のファイルシステムです";
     case EFBIG: return "ファイルが大きすぎます";
+    case ENOMEM: return "メモリが足りません";
     case EISDIR: return "ファイルではなくフォルダです";
     case ELOOP: return "シンボリックリンクが循環しています";
     case ENAMETOOLONG: return "ファイル名かパスが長すぎます";

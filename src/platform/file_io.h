@@ -15,9 +15,9 @@ namespace tesmiro::fileio {
 // The largest file the whole-file readers take unless told otherwise.
 inline constexpr uint64_t kMaxReadBytes = uint64_t{1} << 31;
 
-// The whole file, or why not (missing, no regular file, unreadable, or
-// larger than `maxBytes`). Anything but a regular file (a folder, a FIFO, a
-// device) is refused at once, never waited on.
+// The whole file, or why not (missing, no regular file, unreadable, larger
+// than `maxBytes`, or more than the memory left). Anything but a regular
+// file (a folder, a FIFO, a device) is refused at once, never waited on.
 Result<std::vector<uint8_t>> ReadAll(const std::filesystem::path& path, uint64_t maxBytes = kMaxReadBytes);
 
 // Bytes read from a file, in memory that is not zero-filled first and that,

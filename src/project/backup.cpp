@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -226,7 +227,7 @@ std::string Damaged(const fs::path& backupPath) { return "ファイル [" + back
 
 Offered Offer(const fs::path& backupPath) {
   if (!FileExists(backupPath.string())) return Offered::Missing;
-  auto bytes = fileio::ReadAllBytes(backupPath);
+  auto bytes = fileio::ReadAllBytes(backupPath, TSMModule::ProjectFileLimit());
   if (!bytes) return Unreadable(bytes.message());
   ByteReader r(*bytes);
   if (r.str(TSMModule::kBackupMagic.size()) != TSMModule::kBackupMagic) return Unreadable(Damaged(backupPath));
@@ -242,8 +243,14 @@ Offered Offer(const fs::path& backupPath) {
     return Offered::Declined;
   }
 
-  Result<TSMModule::ProjectData> data =
-      TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));
+  Result<TSMModule::ProjectData> data = Failure{};
+  try {
+    data = TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));
+  } catch (const std::bad_alloc&) {
+    // Its records take up to three times its bytes, more than the system
+    // may lend; the start goes on as with a backup it cannot read.
+    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(ENOMEM));
+  }
   if (!data) return Unreadable(Damaged(backupPath));
 
   NewProject();
@@ -280,21 +287,27 @@ void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip) {
   Model& m = State();
   const std::string caption = Caption();
   SetCaption(caption + " +");
-  SelectTimelineData(m.shownTimeline, false);
 
-  StoreItem info;  // the record's other fields stay zero and empty
-  info.name = m.projectPath;
-  info.font = NowText();
   // Written as it is encoded, a chunk at a time. A project that cannot be
-  // encoded keeps the previous backup, which is older but still loads.
+  // encoded, or not in the memory the system lends, keeps the previous
+  // backup, which is older but still loads.
   fileio::ReplacementFile file(backupPath);
-  ByteWriter w;
-  w.setSink(TSMModule::ProjectFileSink(file), size_t{1} << 20);
-  TESMIRO_GCC12_COPY_WARNINGS_OFF
-  w.bytes(TSMModule::kBackupMagic);
-  TESMIRO_GCC12_COPY_WARNINGS_ON
-  Result<void> encoded = WriteStoreItem(w, info);
-  if (encoded) encoded = TSMModule::WriteProjectBody(w, m.settings, m.store, m.timelines, nullptr);
+  Result<void> encoded = Failure{};
+  try {
+    SelectTimelineData(m.shownTimeline, false);
+    StoreItem info;  // the record's other fields stay zero and empty
+    info.name = m.projectPath;
+    info.font = NowText();
+    ByteWriter w;
+    w.setSink(TSMModule::ProjectFileSink(file), size_t{1} << 20);
+    TESMIRO_GCC12_COPY_WARNINGS_OFF
+    w.bytes(TSMModule::kBackupMagic);
+    TESMIRO_GCC12_COPY_WARNINGS_ON
+    encoded = WriteStoreItem(w, info);
+    if (encoded) encoded = TSMModule::WriteProjectBody(w, m.settings, m.store, m.timelines, nullptr);
+  } catch (const std::bad_alloc&) {
+    file.fail(ENOMEM);
+  }
   const bool written = encoded && file.commit();
   SetCaption(caption);
   if (written) RemoveAdopted(b);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <new>
 #include <set>
 
 #include "platform/encoding.h"
@@ -136,7 +137,13 @@ Result<ProjectData> LoadProjectFile(const std::filesystem::path& path) {
   if (const Result<EventLayout> layout = ReadHeader(r); !layout) return Failure{layout.message()};
   auto bytes = fileio::ReadAllBytes(path, ProjectFileLimit());
   if (!bytes) return ReaderReason(bytes, path);
-  return ParseProjectFile(*bytes, GUICore::GetFolderPart(path.string()));
+  // The records take up to three times the file's bytes beside them, more
+  // than the system may lend; what was built goes back as the failure leaves.
+  try {
+    return ParseProjectFile(*bytes, GUICore::GetFolderPart(path.string()));
+  } catch (const std::bad_alloc&) {
+    return Failure{"を読み込めません：" + fileio::ReasonText(ENOMEM)};
+  }
 }
 
 Result<ProjectData> ParseProjectFile(std::span<const uint8_t> bytes, std::string_view projectFolder) {
@@ -513,17 +520,24 @@ bool LoadProjectHeader(const std::filesystem::path& path) {
 
 Result<void> SaveProject(const std::string& path) {
   Model& m = State();
-  SelectTimelineData(m.shownTimeline, false);
   // The bytes go to the file as they are made, a chunk at a time, so a large
   // project is never held twice.
   fileio::ReplacementFile file(path);
-  ByteWriter w;
-  w.setSink(TSMModule::ProjectFileSink(file), kSaveChunkBytes);
-  TESMIRO_GCC12_COPY_WARNINGS_OFF
-  w.bytes(TSMModule::kMagic);
-  TESMIRO_GCC12_COPY_WARNINGS_ON
-  w.bytes(TSMModule::kCurrentVersion);
-  const Result<void> encoded = TSMModule::WriteProjectBody(w, m.settings, m.store, m.timelines, &path);
+  Result<void> encoded = Failure{};
+  // The working list is copied and each text encoded on the way, which may
+  // take more memory than the system lends; the file is then never named.
+  try {
+    SelectTimelineData(m.shownTimeline, false);
+    ByteWriter w;
+    w.setSink(TSMModule::ProjectFileSink(file), kSaveChunkBytes);
+    TESMIRO_GCC12_COPY_WARNINGS_OFF
+    w.bytes(TSMModule::kMagic);
+    TESMIRO_GCC12_COPY_WARNINGS_ON
+    w.bytes(TSMModule::kCurrentVersion);
+    encoded = TSMModule::WriteProjectBody(w, m.settings, m.store, m.timelines, &path);
+  } catch (const std::bad_alloc&) {
+    file.fail(ENOMEM);
+  }
   if (encoded && file.commit()) {
     ui::Current().messages->status("プロジェクトを保存しました：" + GetFileNamePart(path));
     SetModified(false);
@@ -538,8 +552,13 @@ Result<void> SaveProject(const std::string& path) {
 }
 
 Result<void> WriteEmptyProject(const std::filesystem::path& path) {
-  const Result<std::vector<uint8_t>> bytes = TSMModule::EmptyProjectBytes(State().settings);
-  Result<void> written = bytes ? fileio::WriteAtomic(path, *bytes) : Result<void>(Failure{bytes.message()});
+  Result<void> written;
+  try {
+    const Result<std::vector<uint8_t>> bytes = TSMModule::EmptyProjectBytes(State().settings);
+    written = bytes ? fileio::WriteAtomic(path, *bytes) : Result<void>(Failure{bytes.message()});
+  } catch (const std::bad_alloc&) {
+    written = Failure{fileio::WriteFailureText(path, fileio::ReasonText(ENOMEM))};
+  }
   if (!written) ui::Current().messages->message("エラー", written.message(), ui::Icon::Critical);
   return written;
 }

@@ -39,11 +39,14 @@ inline constexpr size_t kMinEventBytes0A1 = 674;
 inline constexpr size_t kMinEventBytes091 = 98;
 inline constexpr size_t kMinStoreItemBytes = 44;
 // Larger files are refused unread, and neither a project nor its backup is
-// written larger: one limit for what is written and what is read, the one
-// the backup is read with, so that whatever Save or the backup writes opens
-// again. A project of 9,999 items and 200,000 events with their texts takes
-// about 150 MB; a long text material or event list can take far more.
-inline constexpr uint64_t kMaxProjectFileBytes = fileio::kMaxReadBytes;
+// written larger: one limit for what is written and what is read, so that
+// whatever Save or the backup writes opens again. A file is read whole and
+// held beside the records built from it, whose texts take up to three times
+// its bytes (a half-width katakana is one byte in the file and three in
+// memory): a file at this limit needs about 2 GB at its peak, which a
+// desktop with a few gigabytes can give. A project of 9,999 items and
+// 200,000 events with their texts takes about 150 MB.
+inline constexpr uint64_t kMaxProjectFileBytes = uint64_t{512} << 20;
 
 // The limit in force: kMaxProjectFileBytes, but while a test holds a
 // ScopedProjectFileLimit.
@@ -64,8 +67,9 @@ struct ProjectData {
 };
 
 // Reads the project file at `path`, or the reason it cannot be used (shown
-// after "ファイル [" name "] "): the reader's when the file cannot be read,
-// kInvalidFileText when what was read is no project.
+// after "ファイル [" name "] "): the reader's when the file cannot be read or
+// the memory for it or its records runs out, kInvalidFileText when what was
+// read is no project.
 Result<ProjectData> LoadProjectFile(const std::filesystem::path& path);
 // Whether the file is there, can be read and is not too large to be a
 // project, or the reason as LoadProjectFile gives it; reads nothing of it.

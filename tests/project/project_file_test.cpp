@@ -9,8 +9,10 @@
 #include <climits>
 #include <future>
 
+#include "failing_allocation.h"
 #include "model_fixture.h"
 #include "project/backup.h"
+#include "project/import.h"
 #include "project/paths.h"
 #include "project/record_bytes.h"
 #include "project/recent_files.h"
@@ -423,8 +425,11 @@ TEST_F(ProjectFileTest, SaveAndTheBackupWriteNothingOpenRefuses) {
   const fs::path path = dir / "p.tsm";
   ASSERT_TRUE(GUICore::SaveProject(path.string()));
   const std::vector<uint8_t> saved = ReadBytes(path);
+  const fs::path left = dir / "left.tmp";
+  GUICore::SetModified(true);
+  GUICore::WriteAutoBackup(left, false);
   // The limit at this very length: the project saves and opens as it is,
-  // and a byte more is refused by the writers and the reader alike.
+  // and a byte more is refused by the writers and the readers alike.
   TSMModule::ScopedProjectFileLimit limit(saved.size());
   ASSERT_TRUE(GUICore::SaveProject(path.string()));
   ASSERT_TRUE(GUICore::OpenProject(path.string()));
@@ -447,6 +452,81 @@ TEST_F(ProjectFileTest, SaveAndTheBackupWriteNothingOpenRefuses) {
   ASSERT_EQ(ui.statusLines.size(), 1u);
   EXPECT_EQ(ui.statusLines[0], "自動バックアップを保存できません。ファイル [" + GUICore::AutoBackupPath().string() +
                                    "] を書き込めません：ファイルが大きすぎます");
+  ui.messages.clear();
+  EXPECT_FALSE(GUICore::RestoreAutoBackup(left));
+  ASSERT_EQ(ui.messages.size(), 1u);  // refused before the question
+  EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\nファイル [" + left.string() + "] が大きすぎます");
+}
+
+// Whether this process holds the file open.
+bool HeldOpen(const fs::path& file) {
+  std::error_code ec;
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd"))
+    if (fs::equivalent(fd.path(), file, ec)) return true;
+  return false;
+}
+
+// Half-width katakana take one byte each in the file and three in memory:
+// between the two sizes, a file's bytes can be had and its records not.
+TEST_F(ProjectFileTest, AProjectTheMemoryCannotHoldIsRefusedAndWhatWasThereStays) {
+  constexpr size_t kBelowTheFile = size_t{32} << 10, kBelowTheRecords = size_t{100} << 10;
+  BuildRichProject();
+  std::string katakana;
+  for (int i = 0; i < 60000; ++i) katakana += "ｱ";
+  GUICore::State().timelines[1].events.at(1).text2 = katakana;
+  const fs::path path = dir / "p.tsm", backup = dir / "left.tmp";
+  ASSERT_TRUE(GUICore::SaveProject(path.string()));
+  const std::string noMemory = "を読み込めません：メモリが足りません";
+
+  const int32_t items = GUICore::State().store.count(), events = GUICore::State().events.count();
+  {
+    const testing::ScopedFailingAllocation memory(kBelowTheRecords);
+    EXPECT_EQ(GUICore::ImportProject(path.string(), 100, 10000, 0, "", 0).message(), noMemory);
+  }
+  EXPECT_EQ(GUICore::State().store.count(), items);
+  EXPECT_EQ(GUICore::State().events.count(), events);
+  EXPECT_FALSE(GUICore::HasUnsavedChanges());
+
+  GUICore::SetModified(true);
+  GUICore::WriteAutoBackup(backup, false);
+  const std::vector<uint8_t> saved = ReadBytes(path), backedUp = ReadBytes(backup);
+  ui.messages.clear();
+  ui.statusLines.clear();
+  {
+    // Less than the text takes encoded.
+    const testing::ScopedFailingAllocation memory(kBelowTheFile);
+    EXPECT_FALSE(GUICore::SaveProject(path.string()));
+    GUICore::WriteAutoBackup(backup, false);
+  }
+  const std::string cannotWrite = "] を書き込めません：メモリが足りません";
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "ファイル [" + path.string() + cannotWrite);
+  EXPECT_EQ(ui.statusLines, std::vector<std::string>{"自動バックアップを保存できません。ファイル [" + backup.string() + cannotWrite});
+  EXPECT_EQ(ReadBytes(path), saved);
+  EXPECT_EQ(ReadBytes(backup), backedUp);
+  EXPECT_TRUE(GUICore::HasUnsavedChanges());
+  GUICore::State().settings.options.append(40000, ' ');
+  {
+    const testing::ScopedFailingAllocation memory(kBelowTheFile);
+    EXPECT_FALSE(GUICore::WriteEmptyProject(dir / "_default.tsm"));
+  }
+  EXPECT_EQ(ui.messages.back().text, "ファイル [" + (dir / "_default.tsm").string() + cannotWrite);
+
+  // The backup's bytes, then its records (after the question).
+  for (const size_t memory : {kBelowTheFile, kBelowTheRecords}) {
+    {
+      const testing::ScopedFailingAllocation failing(memory);
+      EXPECT_FALSE(GUICore::RestoreAutoBackup(backup));
+    }
+    EXPECT_EQ(ui.messages.back().text, "自動バックアップを読み込めません。\nファイル [" + backup.string() + "] " + noMemory)
+        << memory;
+  }
+  EXPECT_FALSE(HeldOpen(backup));
+  {
+    const testing::ScopedFailingAllocation memory(kBelowTheRecords);
+    EXPECT_FALSE(GUICore::OpenProject(path.string()));
+  }
+  EXPECT_EQ(ui.messages.back().text, "ファイル [p.tsm] " + noMemory);
 }
 
 TEST_F(ProjectFileTest, OpenFailureLeavesANewProject) {
