@@ -209,18 +209,20 @@ std::string NowText() {
   return buf;
 }
 
-enum class Offered { Missing, Restored, Declined, Failed };
+// Left: the backup could not be read here (too large, without the memory
+// for it, not readable by this user), though nothing says it is damaged.
+enum class Offered { Missing, Restored, Declined, Failed, Left };
 
 void NewProjectWithoutPath() {
   State().projectPath.clear();
   NewProject();
 }
 
-Offered Unreadable(const std::string& reason) {
+Offered Unreadable(const std::string& reason, Offered outcome = Offered::Failed) {
   ui::Current().messages->message("エラー", "自動バックアップを読み込めません。\n" + reason, ui::Icon::Critical);
   NewProjectWithoutPath();
   ui::Current().messages->status(kRestoreFailedText);
-  return Offered::Failed;
+  return outcome;
 }
 
 std::string Damaged(const fs::path& backupPath) { return "ファイル [" + backupPath.string() + "] は壊れています。"; }
@@ -228,7 +230,7 @@ std::string Damaged(const fs::path& backupPath) { return "ファイル [" + back
 Offered Offer(const fs::path& backupPath) {
   if (!FileExists(backupPath.string())) return Offered::Missing;
   auto bytes = fileio::ReadAllBytes(backupPath, TSMModule::ProjectFileLimit());
-  if (!bytes) return Unreadable(bytes.message());
+  if (!bytes) return Unreadable(bytes.message(), Offered::Left);
   ByteReader r(*bytes);
   if (r.str(TSMModule::kBackupMagic.size()) != TSMModule::kBackupMagic) return Unreadable(Damaged(backupPath));
   StoreItem info = TSMModule::ReadStoreItem(r);
@@ -249,7 +251,8 @@ Offered Offer(const fs::path& backupPath) {
   } catch (const std::bad_alloc&) {
     // Its records take up to three times its bytes, more than the system
     // may lend; the start goes on as with a backup it cannot read.
-    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(ENOMEM));
+    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(ENOMEM),
+                      Offered::Left);
   }
   if (!data) return Unreadable(Damaged(backupPath));
 
@@ -338,6 +341,12 @@ bool RestoreAutoBackups() {
   const Offering offering(b);
   for (Backup& left : ownerless) {
     const Offered offered = Offer(BackupFile(b.folder, left.number));
+    if (offered == Offered::Left) {
+      // Kept for a start that can read it: neither removed nor written
+      // over, as this program's own backup goes under another number.
+      if (left.number == b.own.number) b.own = Backup{};
+      continue;
+    }
     if (left.number != b.own.number) b.adopted.push_back(std::move(left));
     if (offered == Offered::Restored) return true;
   }

@@ -46,7 +46,9 @@ void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip);
 // The start-up's offer: every backup in the state folder whose program is
 // not running (this program's own included) is offered in turn, one
 // question each, until one is restored; those not asked then stay for the
-// next start. Result: whether a project was restored.
+// next start, and so do those that could not be read here (too large, not
+// in the memory, not readable), while a damaged one goes like a declined
+// one. Result: whether a project was restored.
 bool RestoreAutoBackups();
 
 // Offers the backup for restoring (a Yes/No question) and restores it into

@@ -211,6 +211,26 @@ TEST_F(BackupTest, TicksWhileTheStartAsksOrTellsLeaveTheBackup) {
   }
 }
 
+// A backup this program cannot read (larger than a project may be, or more
+// than the memory holds) is not a damaged one: it stays through the ticks
+// after the start told of it, and the program's own backup goes under
+// another name.
+TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
+  LeaveBackup("_autobackup.tmp", "a.tsm");
+  const fs::path left = dir / "_autobackup.tmp";
+  const auto bytes = ReadBytes(left);
+  const TSMModule::ScopedProjectFileLimit limit(bytes.size() - 1);
+  EXPECT_FALSE(GUICore::RestoreAutoBackups());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\nファイル [" + left.string() + "] が大きすぎます");
+  Tick();
+  MakeSmallProject();
+  Tick();
+  EXPECT_EQ(backup(), dir / "_autobackup-2.tmp");
+  EXPECT_TRUE(fs::exists(backup()));
+  EXPECT_EQ(ReadBytes(left), bytes);
+}
+
 // The backups of ended programs are asked about one by one, this program's
 // own name first, until one is restored; the running program's is skipped.
 // The restored and declined ones go once this program's own is written; the
