@@ -87,7 +87,7 @@ kept_edit() {
 start
 window_of "(新規) - Tesmiro" "$pid" >/dev/null
 folder=$(scratch_of "$pid")
-window_of "Tesmiro" "$pid" >/dev/null
+until_true 'shown_titled "Tesmiro" >/dev/null'
 end_with 15 "$pid"
 [ ! -e "$folder" ] || fail "the scratch folder $folder stayed after SIGTERM"
 cmp -s "$backup" "$work/offered.tmp" || fail "the backup offered at the start did not stay as it was"

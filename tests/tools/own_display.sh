@@ -17,6 +17,8 @@
 #   until_true CONDITION
 #                       waits until the shell CONDITION holds, else fails
 #                       (60 s)
+#   shown_titled TITLE  the id of the shown window titled TITLE (a splash
+#                       picture aside), if there is one
 #   focus TITLE         gives the keyboard to the window titled TITLE, once
 #                       it is there, and waits until the server has handed
 #                       it over: a key typed before goes to another window
@@ -105,16 +107,31 @@ until_true() {
   fail "this never came: $1"
 }
 
+# The shown window titled `$1` that can take the keyboard, if any. A
+# window without a title of its own has the program's name: the toolkit's
+# hidden group leader and the splash picture, which hands the keyboard on
+# to a question that stands before the main window, are "Tesmiro" too.
+shown_titled() {
+  for w in $(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}'); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_SPLASH && continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+
 focus() {
   for _ in $(seq 1 300); do
-    found=$(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n 1)
-    if [ -n "$found" ]; then
+    if found=$(shown_titled "$1"); then
       [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(printf '%d' "$found")" ] && return 0
-      # Not yet shown, or shown without being given the keyboard.
+      # Shown without being given the keyboard.
       xdotool windowfocus "$found" 2>/dev/null || true
     fi
     sleep 0.1
   done
+  echo "windows, and the keyboard's ($(xdotool getwindowfocus 2>/dev/null)):"
+  xwininfo -root -tree | grep '"'
   fail "the window \"$1\" never had the keyboard"
 }
 
