@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
-#include <memory>
 #include <utility>
 
 #include "platform/ui.h"
