@@ -1,8 +1,10 @@
 // The sound player comes from its plugin, loaded on the first play: a
 // plugin that is missing or is not one leaves play() false and the player
 // idle, the one built beside the program is found, and a file it cannot
-// play never passes for playing. A media backend that cannot load silences
-// nothing while another loads.
+// play never passes for playing. A media backend that cannot load, or that
+// Qt passes over, silences nothing while another loads, and the backend is
+// named to Qt only where its own choice would not load.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +14,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
 #include <fstream>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -23,6 +27,16 @@
 #include "ui/common/plugin_loader.h"
 #include "ui/common/services.h"
 #include "ui/common/sound_output.h"
+
+// Every write of QT_MEDIA_BACKEND in this program: setenv is defined here,
+// so that each library's call (Qt's qputenv among them) comes here first.
+std::atomic<int> gMediaBackendWrites{0};
+
+extern "C" int setenv(const char* name, const char* value, int overwrite) {
+  static const auto next = reinterpret_cast<int (*)(const char*, const char*, int)>(::dlsym(RTLD_NEXT, "setenv"));
+  if (std::strcmp(name, "QT_MEDIA_BACKEND") == 0) ++gMediaBackendWrites;
+  return next(name, value, overwrite);
+}
 
 namespace tesmiro::testing {
 namespace {
@@ -60,11 +74,46 @@ class SoundPluginTest : public ::testing::Test {
   }
   // A plugin folder whose "multimedia" folder holds the backend that cannot
   // load; on QT_PLUGIN_PATH it comes before the system's.
-  QString UnloadableBackendFolder() {
-    const QString folder = dir.filePath(QStringLiteral("plugins"));
+  ::testing::AssertionResult UnloadableBackendFolder(QString& folder) {
+    folder = dir.filePath(QStringLiteral("plugins"));
+    const QString backend = folder + QStringLiteral("/multimedia/libunloadable.so");
     QDir().mkpath(folder + QStringLiteral("/multimedia"));
-    QFile::copy(QStringLiteral(TESMIRO_UNLOADABLE_BACKEND), folder + QStringLiteral("/multimedia/libunloadable.so"));
-    return folder;
+    if (!QFile::copy(QStringLiteral(TESMIRO_UNLOADABLE_BACKEND), backend))
+      return ::testing::AssertionFailure() << "not copied: " << backend.toStdString();
+    return RefusedByQt(backend);
+  }
+  // A plugin folder with copies of the system's media backends `names`,
+  // tagged as built for the next minor version of Qt, which Qt's loader
+  // passes over: the backends of a newer Qt's folder on QT_PLUGIN_PATH.
+  ::testing::AssertionResult NewerBackendsFolder(const QString& name, const QStringList& names, QString& folder) {
+    folder = dir.filePath(name);
+    QDir().mkpath(folder + QStringLiteral("/multimedia"));
+    for (const QString& backend : names) {
+      QByteArray plugin;
+      for (const QString& path : QCoreApplication::libraryPaths()) {
+        QFile system(path + QStringLiteral("/multimedia/") + backend);
+        if (plugin.isEmpty() && system.open(QIODevice::ReadOnly)) plugin = system.readAll();
+      }
+      // The note that carries the metadata: its name, then the format's
+      // version and Qt's major and minor version.
+      const qsizetype note = plugin.indexOf(QByteArray("qt-project!\0", 12));
+      if (note < 0 || plugin.size() < note + 16)
+        return ::testing::AssertionFailure() << "no such backend of the system's: " << backend.toStdString();
+      ++plugin[note + 14];
+      QFile copy(folder + QStringLiteral("/multimedia/") + backend);
+      if (!copy.open(QIODevice::WriteOnly) || copy.write(plugin) != plugin.size() || !copy.flush())
+        return ::testing::AssertionFailure() << "not copied: " << copy.fileName().toStdString();
+      if (::testing::AssertionResult refused = RefusedByQt(copy.fileName()); !refused) return refused;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // A media backend that Qt reads the metadata of and will not load.
+  static ::testing::AssertionResult RefusedByQt(const QString& file) {
+    QPluginLoader loader(file);
+    if (loader.metaData().value(QStringLiteral("IID")) != QStringLiteral("org.qt-project.Qt.QPlatformMediaPlugin"))
+      return ::testing::AssertionFailure() << "no media backend: " << file.toStdString();
+    if (loader.load()) return ::testing::AssertionFailure() << "Qt loads it: " << file.toStdString();
+    return ::testing::AssertionSuccess();
   }
   // In a child asked to, the one plugin folder is the one it was given: no
   // backend of the system's is found.
@@ -105,8 +154,8 @@ TEST_F(SoundPluginTest, PlayFailsWithoutTheLibraryOrWithAWrongOne) {
 TEST_F(SoundPluginTest, WithoutAMediaBackendNoSoundPlaysAndTheUserIsToldWhy) {
   if (!InChild()) {
     ASSERT_TRUE(dir.isValid());
-    const QString plugins = UnloadableBackendFolder();
-    ASSERT_FALSE(QPluginLoader(plugins + QStringLiteral("/multimedia/libunloadable.so")).load());
+    QString plugins;
+    ASSERT_TRUE(UnloadableBackendFolder(plugins));
     const struct {
       const char* setting;
       std::vector<std::pair<QString, QString>> env;
@@ -143,14 +192,37 @@ TEST_F(SoundPluginTest, WithoutAMediaBackendNoSoundPlaysAndTheUserIsToldWhy) {
   EXPECT_JAPANESE(why, {named, "QT_MEDIA_BACKEND"}, {"Qt", "Multimedia"});
 }
 
-// A backend that cannot load, met first, silences nothing while another
-// loads: Qt is told to take that one.
-TEST_F(SoundPluginTest, ABackendThatCannotLoadLeavesTheOneThatLoadsPlaying) {
+// Sound plays beside a backend that cannot load, met first, and beside the
+// backends of a newer Qt: Qt's own choice where that loads, with the
+// environment untouched; else Qt is told to take one that loads, and only
+// until the player is made.
+TEST_F(SoundPluginTest, BackendsThatCannotLoadOrThatQtPassesOverLeaveOneThatLoadsPlaying) {
   ASSERT_TRUE(dir.isValid());
   if (!InChild()) {
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("QT_PLUGIN_PATH"), UnloadableBackendFolder());
-    EXPECT_TRUE(PassesInChild(env));
+    QString unloadable, newer, newerGstreamer;
+    ASSERT_TRUE(UnloadableBackendFolder(unloadable));
+    ASSERT_TRUE(NewerBackendsFolder(QStringLiteral("newer"),
+                                    {QStringLiteral("libffmpegmediaplugin.so"), QStringLiteral("libgstreamermediaplugin.so")},
+                                    newer));
+    // Alone, it would stand before the system's FFmpeg backend.
+    ASSERT_TRUE(NewerBackendsFolder(QStringLiteral("newer-gstreamer"), {QStringLiteral("libgstreamermediaplugin.so")},
+                                    newerGstreamer));
+    const struct {
+      const char* setting;
+      QString plugins;
+      bool named;  // whether Qt must be told which backend to take
+    } settings[] = {
+        {"the system's alone", {}, false},
+        {"one that cannot load, first", unloadable, true},
+        {"a newer Qt's", newer, false},
+        {"a newer Qt's of the name Qt takes", newerGstreamer, false},
+    };
+    for (const auto& setting : settings) {
+      QProcessEnvironment env;
+      if (!setting.plugins.isEmpty()) env.insert(QStringLiteral("QT_PLUGIN_PATH"), setting.plugins);
+      env.insert(QStringLiteral("TESMIRO_TEST_BACKEND_NAMED"), setting.named ? QStringLiteral("1") : QStringLiteral("0"));
+      EXPECT_TRUE(PassesInChild(env)) << setting.setting;
+    }
     return;
   }
 #if defined(__SANITIZE_ADDRESS__)
@@ -165,6 +237,8 @@ TEST_F(SoundPluginTest, ABackendThatCannotLoadLeavesTheOneThatLoadsPlaying) {
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(sound->play(wav, {})) << sound->whyNoSound().toStdString();
   EXPECT_TRUE(sound->whyNoSound().isEmpty());
+  EXPECT_EQ(gMediaBackendWrites, qEnvironmentVariable("TESMIRO_TEST_BACKEND_NAMED") == QLatin1String("1") ? 1 : 0);
+  EXPECT_FALSE(qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"));
   sound->stop();
 }
 

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QMediaPlayer>
 #include <QObject>
 #include <QPluginLoader>
+#include <QVersionNumber>
 #include <memory>
 #include <utility>
 
@@ -20,21 +22,27 @@ namespace {
 // Qt Multimedia before 6.5 loads one backend, chosen once in a process, and
 // ends the program as its first object is made when that one does not
 // load. Its loader walks the "multimedia" folders of the library paths in
-// order, each folder's files by name, and a key belongs to the first plugin
-// that carries it. The backend is chosen here the same way and named in
-// QT_MEDIA_BACKEND, so that the one Qt loads is one seen to load: Qt's own
-// choice where that loads, else the first that does. One named there
-// already counts alone. False where none may be loaded.
-bool ChooseBackend() {
+// order, each folder's files by name, passes over a plugin built for
+// another major version or a later minor one of Qt, and a key belongs to
+// the first plugin left that carries it. The backend is worked out here
+// the same way and tried: Qt's own choice where that loads, else the first
+// that does, which is then returned in `instead` to be named in
+// QT_MEDIA_BACKEND. One `named` there already counts alone. False where
+// none may be loaded.
+bool ChooseBackend(const QString& named, QString& instead) {
+  const QVersionNumber qt = QLibraryInfo::version();
   QStringList keys;   // in the loader's order
   QStringList files;  // the plugin each key belongs to
   for (const QString& dir : QCoreApplication::libraryPaths()) {
     const QDir folder(dir + QStringLiteral("/multimedia"));
     for (const QString& name : folder.entryList(QDir::Files)) {
       const QString file = folder.filePath(name);
+      if (file.endsWith(QLatin1String(".debug"))) continue;  // never a plugin to Qt
       const QJsonObject meta = QPluginLoader(file).metaData();
       if (meta.value(QStringLiteral("IID")).toString() != QLatin1String("org.qt-project.Qt.QPlatformMediaPlugin"))
         continue;
+      const qint64 version = meta.value(QStringLiteral("version")).toInteger();
+      if ((version >> 16 & 0xff) != qt.majorVersion() || (version >> 8 & 0xff) > qt.minorVersion()) continue;
       for (const QJsonValue key :
            meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
         if (keys.contains(key.toString())) continue;
@@ -43,24 +51,27 @@ bool ChooseBackend() {
       }
     }
   }
-  QStringList tried{qEnvironmentVariable("QT_MEDIA_BACKEND")};
-  if (tried.first().isEmpty()) {
-    // Qt 6.4 takes the first key, or the second where the first is its
-    // FFmpeg backend, which it holds for a preview.
-    tried = keys;
-    if (tried.size() > 1 && tried.first() == QLatin1String("ffmpeg")) tried.swapItemsAt(0, 1);
-  }
+  // Qt looks a name up regardless of case.
+  const auto loads = [&](const QString& key) {
+    for (qsizetype at = 0; at < keys.size(); ++at)
+      if (keys[at].compare(key, Qt::CaseInsensitive) == 0) return QPluginLoader(files[at]).load();
+    return false;
+  };
+  if (!named.isEmpty()) return loads(named);
+  // Qt 6.4 takes the first key, or the second where the first is its
+  // FFmpeg backend, which it holds for a preview.
+  QStringList tried = keys;
+  if (tried.size() > 1 && tried.first() == QLatin1String("ffmpeg")) tried.swapItemsAt(0, 1);
   for (const QString& key : tried) {
-    const qsizetype at = keys.indexOf(key);
-    if (at < 0 || !QPluginLoader(files[at]).load()) continue;
-    qputenv("QT_MEDIA_BACKEND", key.toUtf8());
+    if (!loads(key)) continue;
+    if (key != tried.first()) instead = key;
     return true;
   }
   return false;
 }
 #else
 // A backend that does not load leaves the player unavailable.
-bool ChooseBackend() { return true; }
+bool ChooseBackend(const QString&, QString&) { return true; }
 #endif
 
 }  // namespace
@@ -79,12 +90,17 @@ class SoundLibrary : public QObject, public SoundPlayer {
     if (!player_) {
       // Made on first use: the media backend is slow to start.
       named_ = qEnvironmentVariable("QT_MEDIA_BACKEND");
-      noBackend_ = !ChooseBackend();
+      QString instead;
+      noBackend_ = !ChooseBackend(named_, instead);
       if (noBackend_) return false;
+      // Other threads (the web engine's, the media framework's) may read
+      // the environment while it changes: it is written only where Qt's
+      // own choice would end the program.
+      if (!instead.isEmpty()) qputenv("QT_MEDIA_BACKEND", instead.toUtf8());
       player_ = std::make_unique<QMediaPlayer>();
       // Qt has read the name: the programs started from this one, with
       // backends of their own, choose for themselves.
-      if (named_.isEmpty()) qunsetenv("QT_MEDIA_BACKEND");
+      if (!instead.isEmpty()) qunsetenv("QT_MEDIA_BACKEND");
       noBackend_ = !player_->isAvailable();
       if (noBackend_) return false;
       output_ = std::make_unique<QAudioOutput>();
