@@ -9,10 +9,9 @@
 #include <climits>
 #include <future>
 
-#include "failing_allocation.h"
 #include "model_fixture.h"
+#include "rich_project.h"
 #include "project/backup.h"
-#include "project/import.h"
 #include "project/paths.h"
 #include "project/record_bytes.h"
 #include "project/recent_files.h"
@@ -23,7 +22,9 @@ namespace tesmiro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BuildRichProject;
 using testing::ReadBytes;
+using testing::Touch;
 using testing::TsmBuilder;
 
 // CP932 bytes with a trail byte 0x5C: 表 = 95 5C, ソ = 83 5C.
@@ -37,73 +38,6 @@ class ProjectFileTest : public testing::ModelTest {
     message = data.message();
     EXPECT_EQ(data.ok(), expectOk) << message;
     return data ? std::move(*data) : TSMModule::ProjectData{};
-  }
-
-  fs::path Touch(const fs::path& p) {
-    fs::create_directories(p.parent_path());
-    WriteFile(p, "data");
-    return p;
-  }
-
-  // Every material kind, a folder, a sprite with its own timeline, a
-  // script, filters, anchors and Japanese texts, built through the records.
-  void BuildRichProject() {
-    auto& m = GUICore::State();
-    m.settings.options = "C 8R";
-    m.settings.frameRate = 29.97f;
-    m.settings.backgroundRed = 10;
-    auto add = [&](StoreItemKind kind, int32_t id, std::string name) {
-      StoreItem it = NewStoreItem(kind);
-      it.id = id;
-      it.name = std::move(name);
-      m.store.push_back(it);
-      return m.store.count();
-    };
-    add(StoreItemKind::RasterImage, 1, Touch(dir / "表" / "ソフト.jpg").string());
-    m.store.at(1).option = "export_表";
-    m.store.at(1).flags = 9;
-    add(StoreItemKind::Folder, -1, "素材フォルダ");
-    m.store.at(2).param = 2;
-    add(StoreItemKind::Sound, 2, Touch(dir / "snd" / "bgm.mp3").string());
-    add(StoreItemKind::VectorImage, 3, Touch(dir / "v.kvg").string());
-    add(StoreItemKind::Text, 4, "ソフト表示\r\n二行目");
-    m.store.at(5).flags = 8192 | 1;
-    m.store.at(5).option = "@in=fade;out=slide";
-    add(StoreItemKind::Sprite, 5, "スプライト");
-    m.store.at(6).param = 1;
-    add(StoreItemKind::Video, 6, "/nowhere/else/movie.flv");  // missing: stays absolute
-    add(StoreItemKind::Clone, 7, "複製");
-
-    EventRecord image = NewEventFor(StoreItemKind::RasterImage);
-    image.itemId = 1;
-    image.startFilters.inUse = -1;
-    image.startFilters.glow = -1;
-    image.startFilters.glowParams.color1 = static_cast<int32_t>(0x80FF00FF);
-    image.startFilters.matrix[4] = 0.5f;
-    image.endFilters.multiply = {0.5f, 1, 1, 0.25f};
-    image.guideMode = 2;
-    image.anchors = {{0, 0}, {200, -40}, {400, 400}};
-    image.buttonFlag = 1;
-    image.downItemId = 3;
-    image.blendMode = 14;
-    EventRecord script;
-    script.itemId = 0;
-    script.kind = static_cast<int16_t>(ActionKind::Script);
-    script.text2 = "trace(\"表示\");\r\nstop();";
-    EventRecord label;
-    label.itemId = 0;
-    label.kind = static_cast<int16_t>(ActionKind::Label);
-    label.text1 = "ソ";
-    m.events.push_back(image);
-    m.events.push_back(script);
-    m.events.push_back(label);
-
-    Timeline sprite;
-    sprite.owner = 5;
-    EventRecord inner = NewEventFor(StoreItemKind::Sound);
-    inner.itemId = 2;
-    sprite.events.push_back(inner);
-    m.timelines.push_back(sprite);
   }
 
   std::string message;
@@ -174,7 +108,7 @@ TEST_F(ProjectFileTest, ReadsAWindowsWrittenFile) {
 }
 
 TEST_F(ProjectFileTest, SaveLoadSaveIsByteIdentical) {
-  BuildRichProject();
+  BuildRichProject(dir.path());
   auto first = dir / "p.tsm";
   ASSERT_TRUE(GUICore::SaveProject(first.string()));
   auto bytes1 = ReadBytes(first);
@@ -364,7 +298,7 @@ TEST_F(ProjectFileTest, ValidatesCrossReferences) {
 }
 
 TEST_F(ProjectFileTest, FailedSaveKeepsEverything) {
-  BuildRichProject();
+  BuildRichProject(dir.path());
   GUICore::SetModified(true);
   auto path = dir / "p.tsm";
   ASSERT_TRUE(GUICore::SaveProject(path.string()));
@@ -421,7 +355,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsEverything) {
 }
 
 TEST_F(ProjectFileTest, SaveAndTheBackupWriteNothingOpenRefuses) {
-  BuildRichProject();
+  BuildRichProject(dir.path());
   const fs::path path = dir / "p.tsm";
   ASSERT_TRUE(GUICore::SaveProject(path.string()));
   const std::vector<uint8_t> saved = ReadBytes(path);
@@ -458,79 +392,8 @@ TEST_F(ProjectFileTest, SaveAndTheBackupWriteNothingOpenRefuses) {
   EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\nファイル [" + left.string() + "] が大きすぎます");
 }
 
-// Whether this process holds the file open.
-bool HeldOpen(const fs::path& file) {
-  std::error_code ec;
-  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd"))
-    if (fs::equivalent(fd.path(), file, ec)) return true;
-  return false;
-}
-
-// Half-width katakana take one byte each in the file and three in memory:
-// between the two sizes, a file's bytes can be had and its records not.
-TEST_F(ProjectFileTest, AProjectTheMemoryCannotHoldIsRefusedAndWhatWasThereStays) {
-  constexpr size_t kBelowTheFile = size_t{32} << 10, kBelowTheRecords = size_t{100} << 10;
-  BuildRichProject();
-  std::string katakana;
-  for (int i = 0; i < 60000; ++i) katakana += "ｱ";
-  GUICore::State().timelines[1].events.at(1).text2 = katakana;
-  const fs::path path = dir / "p.tsm", backup = dir / "left.tmp";
-  ASSERT_TRUE(GUICore::SaveProject(path.string()));
-  const std::string noMemory = "を読み込めません：メモリが足りません";
-
-  const int32_t items = GUICore::State().store.count(), events = GUICore::State().events.count();
-  {
-    const testing::ScopedFailingAllocation memory(kBelowTheRecords);
-    EXPECT_EQ(GUICore::ImportProject(path.string(), 100, 10000, 0, "", 0).message(), noMemory);
-  }
-  EXPECT_EQ(GUICore::State().store.count(), items);
-  EXPECT_EQ(GUICore::State().events.count(), events);
-  EXPECT_FALSE(GUICore::HasUnsavedChanges());
-
-  GUICore::SetModified(true);
-  GUICore::WriteAutoBackup(backup, false);
-  const std::vector<uint8_t> saved = ReadBytes(path), backedUp = ReadBytes(backup);
-  ui.messages.clear();
-  ui.statusLines.clear();
-  {
-    // Less than the text takes encoded.
-    const testing::ScopedFailingAllocation memory(kBelowTheFile);
-    EXPECT_FALSE(GUICore::SaveProject(path.string()));
-    GUICore::WriteAutoBackup(backup, false);
-  }
-  const std::string cannotWrite = "] を書き込めません：メモリが足りません";
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "ファイル [" + path.string() + cannotWrite);
-  EXPECT_EQ(ui.statusLines, std::vector<std::string>{"自動バックアップを保存できません。ファイル [" + backup.string() + cannotWrite});
-  EXPECT_EQ(ReadBytes(path), saved);
-  EXPECT_EQ(ReadBytes(backup), backedUp);
-  EXPECT_TRUE(GUICore::HasUnsavedChanges());
-  GUICore::State().settings.options.append(40000, ' ');
-  {
-    const testing::ScopedFailingAllocation memory(kBelowTheFile);
-    EXPECT_FALSE(GUICore::WriteEmptyProject(dir / "_default.tsm"));
-  }
-  EXPECT_EQ(ui.messages.back().text, "ファイル [" + (dir / "_default.tsm").string() + cannotWrite);
-
-  // The backup's bytes, then its records (after the question).
-  for (const size_t memory : {kBelowTheFile, kBelowTheRecords}) {
-    {
-      const testing::ScopedFailingAllocation failing(memory);
-      EXPECT_FALSE(GUICore::RestoreAutoBackup(backup));
-    }
-    EXPECT_EQ(ui.messages.back().text, "自動バックアップを読み込めません。\nファイル [" + backup.string() + "] " + noMemory)
-        << memory;
-  }
-  EXPECT_FALSE(HeldOpen(backup));
-  {
-    const testing::ScopedFailingAllocation memory(kBelowTheRecords);
-    EXPECT_FALSE(GUICore::OpenProject(path.string()));
-  }
-  EXPECT_EQ(ui.messages.back().text, "ファイル [p.tsm] " + noMemory);
-}
-
 TEST_F(ProjectFileTest, OpenFailureLeavesANewProject) {
-  BuildRichProject();
+  BuildRichProject(dir.path());
   auto path = dir / "broken.tsm";
   WriteFile(path, "TSM0A3garbage");
   EXPECT_FALSE(GUICore::OpenProject(path.string()));
@@ -587,7 +450,7 @@ TEST_F(ProjectFileTest, IdsTheStoreCannotHoldAreRefused) {
 }
 
 TEST_F(ProjectFileTest, SavingThroughALinkKeepsTheLinkAndTheFilesMode) {
-  BuildRichProject();
+  BuildRichProject(dir.path());
   const fs::path real = dir / "real.tsm", link = dir / "link.tsm";
   ASSERT_TRUE(GUICore::SaveProject(real.string()));
   ::chmod(real.c_str(), 0600);
