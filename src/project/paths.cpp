@@ -1,8 +1,11 @@
 #include "project/paths.h"
 #include "platform/encoding.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace tesmiro::GUICore {
@@ -203,11 +206,13 @@ std::optional<std::string> FindInFolder(std::string_view folder, std::string_vie
   std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   std::string exact = prefix + std::string(name);
   if (ExistsOnDisk(exact)) return exact;
-  std::error_code ec;
-  fs::directory_iterator it(fs::path(dir.empty() ? std::string(".") : dir), ec), end;
+  // Read with the system's calls: the library's directory iterator ends
+  // the program when memory runs out as it names an entry.
+  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
   std::optional<std::string> best;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string entry = it->path().filename().string();
+  while (const dirent* e = entries ? ::readdir(entries.get()) : nullptr) {
+    const std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
     if (EqualsNoCase(entry, name) && (!best || entry < *best)) best = entry;
   }
   if (!best) return std::nullopt;
