@@ -246,20 +246,30 @@ Offered Offer(const fs::path& backupPath) {
   }
 
   Result<TSMModule::ProjectData> data = Failure{};
+  // Its records take up to three times its bytes, and showing them takes
+  // more, than the system may lend; the start goes on as with a backup it
+  // cannot read.
+  const auto noMemory = [&backupPath] {
+    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(ENOMEM),
+                      Offered::Left);
+  };
   try {
     data = TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));
   } catch (const std::bad_alloc&) {
-    // Its records take up to three times its bytes, more than the system
-    // may lend; the start goes on as with a backup it cannot read.
-    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(ENOMEM),
-                      Offered::Left);
+    return noMemory();
   }
   if (!data) return Unreadable(Damaged(backupPath));
+  *bytes = fileio::FileBytes();
 
   NewProject();
   State().projectPath = info.name;
   SetCaption(info.name.empty() ? std::string(kNewProjectCaption) : "[ " + name + " ] - Tesmiro");
-  InstallProject(std::move(*data));
+  try {
+    InstallProject(std::move(*data));
+  } catch (const std::bad_alloc&) {
+    data = Failure{};
+    return noMemory();
+  }
   SetModified(true);
   ui::Current().messages->status("プロジェクトを復元しました：" + GetFileNamePart(info.name));
   return Offered::Restored;

@@ -66,14 +66,19 @@ int16_t GetSWFVersion() { return SWFVersionFromOptions(State().settings.options)
 void SetModified(int16_t flag) {
   Model& m = State();
   m.modified = flag;
-  std::string caption = m.caption;
+  std::string caption = MarkedCaption(flag);
+  if (caption != m.caption) SetCaption(caption);
+}
+
+std::string MarkedCaption(int16_t flag) {
+  std::string caption = State().caption;
   bool suffixed = EndsWith(caption, kModifiedSuffix);
   if (flag != 0 && !suffixed) {
     caption += kModifiedSuffix;
   } else if (flag == 0 && suffixed) {
     caption.resize(caption.size() - kModifiedSuffix.size());
   }
-  if (caption != m.caption) SetCaption(caption);
+  return caption;
 }
 
 bool HasUnsavedChanges() { return EndsWith(State().caption, kModifiedSuffix); }

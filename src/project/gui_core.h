@@ -24,6 +24,9 @@ int16_t GetSWFVersion();
 // Stores the flag (0 / -1) and keeps the caption's " *" in step with it.
 void SetModified(int16_t flag);
 inline void SetModified(bool flag) { SetModified(static_cast<int16_t>(flag ? -1 : 0)); }
+// The caption as SetModified(flag) leaves it, for a change that takes it
+// over where nothing may fail.
+std::string MarkedCaption(int16_t flag);
 // Whether the project has unsaved changes, as the caption tells.
 bool HasUnsavedChanges();
 

@@ -1,9 +1,12 @@
 #include "project/import.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <new>
 #include <set>
 #include <unordered_map>
 
+#include "platform/file_io.h"
 #include "project/build_lock.h"
 #include "project/events.h"
 #include "project/gui_core.h"
@@ -12,6 +15,8 @@
 #include "project/store.h"
 #include "project/store_commands.h"
 #include "project/store_undo.h"
+#include "project/timelines.h"
+#include "project/window_services.h"
 
 namespace tesmiro::GUICore {
 namespace {
@@ -112,27 +117,32 @@ int32_t ImportedSpriteId(int32_t oldId, const ImportPlan& plan) {
   return 0;
 }
 
-void SetSpriteTimeline(int32_t spriteId, int32_t timeline) {
-  int32_t position = FindStoreIndexByID(spriteId);
-  if (position >= 1) State().store.at(position).param = timeline;
-}
+// What the import makes of the open project, worked out beside it: the
+// store as the import leaves it, the open timelines it takes out (with the
+// replaced sprites) and what it appends. The open project's timelines are
+// staged by their owners alone; their events are never copied.
+struct Merge {
+  StoreList store;
+  std::vector<Timeline> kept;    // the open timelines left, without events
+  std::vector<int32_t> deleted;  // open timelines taken out, each index counted after those before
+  bool deletesSprite = false;
+  std::vector<Timeline> added;   // appended in order
+  OneBased<EventRecord> events;  // appended to the working list
+  std::string caption;           // with the unsaved mark
+};
 
-}  // namespace
-
-Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t idLimit, int32_t options,
-                          const std::string& spriteName, int32_t spriteId) {
-  if (BuildInProgress()) return Failure{"SWF生成中はインポートできません。"};
-  Result<TSMModule::ProjectData> loaded = TSMModule::LoadProjectFile(path);
-  if (!loaded) return Failure{loaded.message()};
-  TSMModule::ProjectData& data = *loaded;
-  std::string message;
-  ImportPlan plan;
-  if (!Plan(data, GetFolderPart(path), idOffset, idLimit, options, spriteId, plan, message)) return Failure{message};
-
-  ClearStoreUndo();
+// Lays the imported records into the merge as the import leaves them,
+// every store-item reference following the new IDs.
+void Stage(TSMModule::ProjectData& data, const ImportPlan& plan, int32_t options, const std::string& spriteName,
+           Merge& merge) {
+  const Model& m = State();
+  merge.store = m.store;
+  merge.kept.reserve(m.timelines.size());
+  for (const Timeline& t : m.timelines) merge.kept.push_back(Timeline{{}, t.owner, t.key});
   for (size_t i = 0; i < plan.items.size(); ++i) {
-    if (plan.replaces[i]) DeleteStoreItem(plan.items[i].id);
-    State().store.push_back(plan.items[i]);
+    if (plan.replaces[i] && DeleteStoreItemFrom(merge.store, merge.kept, merge.deleted, plan.items[i].id))
+      merge.deletesSprite = true;
+    merge.store.push_back(plan.items[i]);
   }
 
   // RemapID for every event field, looked up instead of searched.
@@ -148,19 +158,20 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
     if (data.store.items()[i].kind != StoreItemKind::VectorImage) continue;
     int32_t target = data.store.items()[i].param;
     remap(target);
-    int32_t position = FindStoreIndexByID(plan.items[i].id);
-    if (position >= 1) State().store.at(position).param = target;
+    int32_t position = merge.store.indexOf(plan.items[i].id);
+    if (position >= 1) merge.store.at(position).param = target;
   }
 
+  // Where the appended timelines will stand.
+  const auto appended = [&merge] { return static_cast<int32_t>(merge.kept.size() + merge.added.size()) - 1; };
   for (size_t t = 0; t < data.timelines.size(); ++t) {
-    Timeline timeline = std::move(data.timelines[t]);
+    Timeline& timeline = data.timelines[t];
     for (EventRecord& e : timeline.events) {
       remap(e.itemId);
       remap(e.downItemId);
       remap(e.overItemId);
       remap(e.hitItemId);
     }
-    Model& m = State();
     if (t == 0 && (options & kImportMainAsSprite) != 0) {
       StoreItem sprite = NewStoreItem(StoreItemKind::Sprite);
       sprite.id = plan.spriteId;
@@ -168,29 +179,100 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
       sprite.width = data.settings.width;
       sprite.height = data.settings.height;
       timeline.owner = sprite.id;
-      timeline.key = NewTimelineKey();
-      m.timelines.push_back(std::move(timeline));
-      sprite.param = static_cast<int32_t>(m.timelines.size()) - 1;
-      m.store.push_back(sprite);
+      merge.added.push_back(std::move(timeline));
+      sprite.param = appended();
+      merge.store.push_back(sprite);
     } else if (t == 0) {
-      if ((options & kImportSkipMainEvents) == 0)
-        for (EventRecord& e : timeline.events) m.events.push_back(std::move(e));
+      if ((options & kImportSkipMainEvents) == 0) merge.events = std::move(timeline.events);
     } else if (int32_t owner = ImportedSpriteId(timeline.owner, plan); owner != 0) {
       // A timeline that no imported sprite owns is left behind: under its
       // old owner ID it could capture a sprite of the open project.
       timeline.owner = owner;
-      timeline.key = NewTimelineKey();
-      m.timelines.push_back(std::move(timeline));
-      SetSpriteTimeline(owner, static_cast<int32_t>(m.timelines.size()) - 1);
+      merge.added.push_back(std::move(timeline));
+      int32_t position = merge.store.indexOf(owner);
+      if (position >= 1) merge.store.at(position).param = appended();
     }
   }
-  SetModified(true);
-  // Imported all the same: the files may still turn up beside this project.
-  std::vector<std::string> lines;
-  for (const std::string& name : plan.missing) lines.push_back("[" + name + "]");
-  StoreCommands::WarnWithList("インポートした素材の次のファイルが、記録された場所にもインポートしたプロジェクトの"
-                              "フォルダにもありません。",
-                              lines);
+}
+
+// Takes the merge over. Room was made for everything it adds, so nothing
+// here allocates, and it cannot stop halfway. True when a sprite's tab went
+// with its timeline.
+bool Commit(Merge& merge) noexcept {
+  Model& m = State();
+  m.store = std::move(merge.store);
+  bool tabs = false;
+  for (const int32_t t : merge.deleted) {
+    const int32_t owner = m.timelines[static_cast<size_t>(t)].owner;
+    for (size_t k = 1; owner > 0 && k < m.tabs.size(); ++k) {
+      if (m.tabs[k].spriteId == owner) {
+        m.tabs.erase(m.tabs.begin() + static_cast<std::ptrdiff_t>(k));
+        tabs = true;
+        break;
+      }
+    }
+    m.timelines.erase(m.timelines.begin() + t);
+  }
+  for (Timeline& timeline : merge.added) {
+    timeline.key = NewTimelineKey();
+    m.timelines.push_back(std::move(timeline));
+  }
+  for (EventRecord& e : merge.events) m.events.push_back(std::move(e));
+  ClearStoreUndo();
+  m.modified = -1;
+  m.caption.swap(merge.caption);
+  return tabs;
+}
+
+}  // namespace
+
+Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t idLimit, int32_t options,
+                          const std::string& spriteName, int32_t spriteId) {
+  if (BuildInProgress()) return Failure{"SWF生成中はインポートできません。"};
+  // Both projects are in memory until the merge is taken over: everything
+  // it needs is made before the open project changes, so that memory that
+  // runs out leaves that project as it was.
+  Merge merge;
+  std::vector<std::string> missing;
+  try {
+    Result<TSMModule::ProjectData> loaded = TSMModule::LoadProjectFile(path);
+    if (!loaded) return Failure{loaded.message()};
+    std::string message;
+    ImportPlan plan;
+    if (!Plan(*loaded, GetFolderPart(path), idOffset, idLimit, options, spriteId, plan, message))
+      return Failure{message};
+    Stage(*loaded, plan, options, spriteName, merge);
+    missing = std::move(plan.missing);
+    Model& m = State();
+    // Deleting a sprite shows the main timeline first.
+    if (merge.deletesSprite && m.shownTimeline != 0) {
+      ShowTimeline(0, false);
+      ui::Windows().focusFileList();
+    }
+    merge.caption = MarkedCaption(-1);
+    m.timelines.reserve(m.timelines.size() + merge.added.size());
+    m.events.items().reserve(m.events.items().size() + merge.events.items().size());
+    m.storeUndo.reserve(1);
+  } catch (const std::bad_alloc&) {
+    return Failure{"を読み込めません：" + fileio::ReasonText(ENOMEM)};
+  }
+  const bool captionChanged = merge.caption != Caption();
+  const bool tabsChanged = Commit(merge);
+
+  // The project holds the import from here on: memory that runs out while
+  // the windows are told must neither pass it off as failed nor end the
+  // program.
+  try {
+    if (tabsChanged) ui::Windows().drawTabsAndHeader();
+    if (captionChanged) ui::Windows().setCaption(Caption());
+    // Imported all the same: the files may still turn up beside this project.
+    std::vector<std::string> lines;
+    for (const std::string& name : missing) lines.push_back("[" + name + "]");
+    StoreCommands::WarnWithList("インポートした素材の次のファイルが、記録された場所にもインポートしたプロジェクトの"
+                                "フォルダにもありません。",
+                                lines);
+  } catch (const std::bad_alloc&) {
+  }
   return {};
 }
 

@@ -20,9 +20,10 @@ inline constexpr int32_t kImportReuseDuplicates = 4;
 
 // Imported IDs below `idLimit` are shifted by `idOffset` (and further up, or
 // down for folders, until free); IDs at or above it keep their value and
-// replace the store item that has it. The final IDs are worked out before
-// anything changes: when one would exceed 9999, or the store would
-// overflow, nothing is imported and the result is a message saying so.
+// replace the store item that has it. The whole merge is worked out before
+// anything changes: when an ID would exceed 9999, the store would overflow
+// or the memory for it runs out, nothing is imported and the result is a
+// message saying so.
 // A failure carries the reader's text (the caller puts "ファイル [" name
 // "] " in front) or that message. After an import, one "警告" names the
 // materials whose files are neither at their stored path nor beside the

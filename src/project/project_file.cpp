@@ -481,6 +481,13 @@ bool OpenProject(const std::string& givenPath) {
   m.projectPath = path;
   SetCaption("[ " + GetFileNamePart(path) + " ] - Tesmiro");
   Result<TSMModule::ProjectData> data = TSMModule::LoadProjectFile(path);
+  // Showing it takes memory too; what was installed goes as the failure
+  // leaves, and the file is told as one that did not fit.
+  try {
+    if (data) InstallProject(std::move(*data));
+  } catch (const std::bad_alloc&) {
+    data = Failure{"を読み込めません：" + fileio::ReasonText(ENOMEM)};
+  }
   if (!data) {
     ui::Current().messages->message("ファイルオープンエラー", "ファイル [" + GetFileNamePart(path) + "] " + data.message(),
                                     ui::Icon::Critical);
@@ -488,7 +495,6 @@ bool OpenProject(const std::string& givenPath) {
     NewProject();
     return false;
   }
-  InstallProject(std::move(*data));
   SetModified(false);
   AddRecentFile(path);
   return true;

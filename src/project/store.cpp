@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/encoding.h"
 #include "platform/file_io.h"
@@ -68,14 +69,30 @@ bool IsFolderAt(int32_t position) {
   return store.valid(position) && store.at(position).isFolder();
 }
 
+int32_t ParentFolder(const StoreList& store, int32_t position) {
+  for (int32_t f = std::min(position - 1, store.count()); f >= 1; --f) {
+    const StoreItem& item = store.at(f);
+    if (item.isFolder() && static_cast<int64_t>(f) + item.param >= position) return f;
+  }
+  return 0;
+}
+
 // Adds delta to the count of the folder at position and of every folder
 // around it.
-void AddToEnclosing(int32_t folder, int32_t delta) {
-  auto& store = State().store;
+void AddToEnclosing(StoreList& store, int32_t folder, int32_t delta) {
   while (folder >= 1 && store.valid(folder)) {
     store.at(folder).param += delta;
-    folder = GetParentFolder(folder);
+    folder = ParentFolder(store, folder);
   }
+}
+
+void AddToEnclosing(int32_t folder, int32_t delta) { AddToEnclosing(State().store, folder, delta); }
+
+// How many items deleting the one at the position takes: a folder goes with
+// its subtree.
+int32_t DeletedCount(const StoreList& store, int32_t position) {
+  const StoreItem& item = store.at(position);
+  return item.isFolder() && item.param > 0 ? 1 + std::min(item.param, store.count() - position) : 1;
 }
 
 // Insert position (P) and the first folder that will enclose it (F) for a
@@ -104,13 +121,26 @@ void ResolveTarget(int32_t& row, int32_t mode, int32_t& position, int32_t& folde
 
 // The sprite's own timeline: its Param when that timeline names it as
 // owner, else the one that does; 0 when it has none.
-int32_t TimelineOfSprite(const StoreItem& item) {
-  const auto& timelines = State().timelines;
+int32_t TimelineOfSprite(const StoreItem& item, const std::vector<Timeline>& timelines) {
   if (item.param >= 1 && item.param < static_cast<int32_t>(timelines.size()) &&
       timelines[static_cast<size_t>(item.param)].owner == item.id) {
     return item.param;
   }
-  return FindTimelineOfSprite(item.id);
+  return FindTimelineOfSprite(timelines, item.id);
+}
+
+int32_t TimelineOfSprite(const StoreItem& item) { return TimelineOfSprite(item, State().timelines); }
+
+// Each sprite that owns a timeline gets its index as Param.
+void LinkSprites(StoreList& store, const std::vector<Timeline>& timelines) {
+  std::unordered_map<int32_t, int32_t> positions;
+  for (int32_t i = 1; i <= store.count(); ++i) positions.emplace(std::as_const(store).at(i).id, i);
+  for (size_t t = 1; t < timelines.size(); ++t) {
+    auto it = positions.find(timelines[t].owner);
+    if (it == positions.end()) continue;
+    StoreItem& item = store.at(it->second);
+    if (item.kind == StoreItemKind::Sprite) item.param = static_cast<int32_t>(t);
+  }
 }
 
 void DeleteSpriteTimeline(const StoreItem& item) {
@@ -279,20 +309,38 @@ void DeleteStoreItem(int32_t id) {
   }
   // A folder goes with its whole subtree, its sprites' timelines included
   // (last descendant first, as deleting them one by one would).
-  int32_t size = 1;
-  if (item.isFolder() && item.param > 0) {
-    size = 1 + std::min(item.param, m.store.count() - d);
-    for (int32_t k = d + size - 1; k > d; --k) {
-      const StoreItem& inner = m.store.at(k);
-      if (inner.kind == StoreItemKind::Sprite) {
-        if (m.shownTimeline != 0) ShowTimeline(0, false);
-        DeleteSpriteTimeline(m.store.at(k));
-      }
+  const int32_t size = DeletedCount(m.store, d);
+  for (int32_t k = d + size - 1; k > d; --k) {
+    const StoreItem& inner = m.store.at(k);
+    if (inner.kind == StoreItemKind::Sprite) {
+      if (m.shownTimeline != 0) ShowTimeline(0, false);
+      DeleteSpriteTimeline(m.store.at(k));
     }
   }
   AddToEnclosing(GetParentFolder(d), -size);
   m.store.eraseRange(d, size);
   SetModified(true);
+}
+
+bool DeleteStoreItemFrom(StoreList& store, std::vector<Timeline>& timelines, std::vector<int32_t>& deletedTimelines,
+                         int32_t id) {
+  const int32_t d = store.indexOf(id);
+  if (d == 0) return false;
+  const int32_t size = DeletedCount(store, d);
+  bool sprites = false;
+  for (int32_t k = d + size - 1; k >= d; --k) {
+    const StoreItem& item = std::as_const(store).at(k);
+    if (item.kind != StoreItemKind::Sprite) continue;
+    sprites = true;
+    const int32_t t = TimelineOfSprite(item, timelines);
+    if (t < 1) continue;
+    deletedTimelines.push_back(t);
+    timelines.erase(timelines.begin() + t);
+    LinkSprites(store, timelines);
+  }
+  AddToEnclosing(store, ParentFolder(store, d), -size);
+  store.eraseRange(d, size);
+  return sprites;
 }
 
 StoreItem GetStoreItemByID(int32_t id) {
@@ -409,14 +457,7 @@ int32_t NextFreeStoreID(int32_t limit) {
   return running;
 }
 
-int32_t GetParentFolder(int32_t position) {
-  const auto& store = State().store;
-  for (int32_t f = std::min(position - 1, store.count()); f >= 1; --f) {
-    const StoreItem& item = store.at(f);
-    if (item.isFolder() && static_cast<int64_t>(f) + item.param >= position) return f;
-  }
-  return 0;
-}
+int32_t GetParentFolder(int32_t position) { return ParentFolder(State().store, position); }
 
 void SetFolderOpen(int32_t position, int32_t state) {
   if (!IsFolderAt(position)) return;
@@ -558,14 +599,7 @@ bool CopyMarkedItems(int32_t& row, int32_t& mode) {
 
 void RelinkSpriteTimelines() {
   Model& m = State();
-  std::unordered_map<int32_t, int32_t> positions;
-  for (int32_t i = 1; i <= m.store.count(); ++i) positions.emplace(m.store.at(i).id, i);
-  for (size_t t = 1; t < m.timelines.size(); ++t) {
-    auto it = positions.find(m.timelines[t].owner);
-    if (it == positions.end()) continue;
-    StoreItem& item = m.store.at(it->second);
-    if (item.kind == StoreItemKind::Sprite) item.param = static_cast<int32_t>(t);
-  }
+  LinkSprites(m.store, m.timelines);
 }
 
 void RefreshFileList() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "project/records.h"
+#include "project/store_list.h"
 
 namespace tesmiro::GUICore {
 
@@ -25,6 +26,15 @@ inline constexpr const char* kStoreFullText = "素材の数が上限 (9999) に�
 // file there that cannot be read adds nothing (0).
 int32_t AddStoreItem(std::string& pathOrText, const std::string& kindKey, int32_t& row, int32_t& mode);
 void DeleteStoreItem(int32_t id);
+// Takes the first item with the ID out of `store` as DeleteStoreItem takes
+// it out of the model's, and touches nothing else: a folder goes with its
+// subtree, each folder around it counts the fewer, and the timeline of each
+// sprite among them leaves `timelines` (the model's, or their owners
+// alone), whose sprites are linked anew. Each index taken, counted after
+// those taken before, is added to `deletedTimelines`. Result: whether a
+// sprite was among them.
+bool DeleteStoreItemFrom(StoreList& store, std::vector<Timeline>& timelines, std::vector<int32_t>& deletedTimelines,
+                         int32_t id);
 
 // Adds items one after another at one insert position, each as AddStoreItem
 // would (the same results, IDs, names, positions, row, mode and message),

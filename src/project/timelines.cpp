@@ -208,8 +208,9 @@ Timeline GetTimeline(int32_t index) {
 
 int32_t TimelineCount() { return static_cast<int32_t>(State().timelines.size()); }
 
-int32_t FindTimelineOfSprite(int32_t spriteId) {
-  const auto& timelines = State().timelines;
+int32_t FindTimelineOfSprite(int32_t spriteId) { return FindTimelineOfSprite(State().timelines, spriteId); }
+
+int32_t FindTimelineOfSprite(const std::vector<Timeline>& timelines, int32_t spriteId) {
   for (int32_t i = static_cast<int32_t>(timelines.size()) - 1; i >= 1; --i) {
     if (timelines[static_cast<size_t>(i)].owner == spriteId) return i;
   }

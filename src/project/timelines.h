@@ -39,6 +39,8 @@ Timeline GetTimeline(int32_t index);
 int32_t TimelineCount();  // main timeline included
 // Highest timeline index owned by the sprite, 0 when none.
 int32_t FindTimelineOfSprite(int32_t spriteId);
+// The same among timelines that are not the model's (yet).
+int32_t FindTimelineOfSprite(const std::vector<Timeline>& timelines, int32_t spriteId);
 // Index of the timeline with the in-memory identity, -1 when none exists.
 int32_t FindTimelineByKey(uint64_t key);
 

@@ -23,11 +23,81 @@ using testing::ReadBytes;
 
 const std::string kNoMemory = "を読み込めません：メモリが足りません";
 
-class ProjectMemoryTest : public testing::ModelTest {};
+class ProjectMemoryTest : public testing::ModelTest {
+ protected:
+  // What of the open project an import may change.
+  struct Snapshot {
+    std::vector<uint8_t> file;  // as saving it would write it
+    std::string caption;
+    int16_t modified = 0;
+    size_t undoSteps = 0;
+    int32_t undoPosition = 0;
+    int32_t shown = 0;
+    std::vector<int32_t> tabs;
+    bool operator==(const Snapshot&) const = default;
+  };
+  static Snapshot Take(const fs::path& path) {
+    GUICore::Model& m = GUICore::State();
+    GUICore::SelectTimelineData(m.shownTimeline, false);
+    Result<std::vector<uint8_t>> file = TSMModule::ProjectFileBytes(path.string());
+    GUICore::ReleaseShownTimelineCopy();
+    Snapshot taken{file ? *file : std::vector<uint8_t>{}, m.caption, m.modified, m.storeUndo.size(), m.storeUndoPos,
+                   m.shownTimeline, {}};
+    for (const SpriteTab& tab : m.tabs) taken.tabs.push_back(tab.spriteId);
+    return taken;
+  }
+};
 
 TEST(FailingAllocationTest, AnAlignedRequestTooLargeToRoundUpIsRefused) {
   volatile size_t huge = SIZE_MAX - 8;
   EXPECT_THROW(::operator delete(::operator new(huge, std::align_val_t{64}), std::align_val_t{64}), std::bad_alloc);
+}
+
+// The open project has a sprite, with its tab, its timeline and a file
+// list history, that the imported one replaces. An import that runs out of
+// memory at any step leaves it as it was and says why; the one that does
+// not makes of it what it always does.
+TEST_F(ProjectMemoryTest, AnImportThatRunsOutOfMemoryAnywhereLeavesTheOpenProjectAsItWas) {
+  BuildRichProject(dir.path());
+  const fs::path open = dir / "open.tsm", other = dir / "other.tsm";
+  ASSERT_TRUE(GUICore::SaveProject(other.string()));
+  ASSERT_TRUE(GUICore::SaveProject(open.string()));
+  const auto reopen = [&] {
+    ASSERT_TRUE(GUICore::OpenProject(open.string()));
+    GUICore::ShowTimeline(5, true);
+    GUICore::ShowTimeline(0, false);
+    GUICore::SaveStoreUndoState();
+    GUICore::PushStoreUndoState();
+    GUICore::SetModified(false);
+  };
+  // IDs from 5 on replace the open project's: the sprite, the video (whose
+  // file is found nowhere: a warning follows) and the clone.
+  const std::string otherPath = other.string(), noName;
+  const auto import = [&] { return GUICore::ImportProject(otherPath, 100, 5, 0, noName, 0); };
+  reopen();
+  const Snapshot before = Take(open);
+  ASSERT_EQ(before.tabs, (std::vector<int32_t>{0, 5}));
+  ASSERT_TRUE(import().ok());
+  const Snapshot imported = Take(open);
+  ASSERT_FALSE(imported == before);
+
+  int64_t n = 0;
+  for (bool failed = true; failed; ++n) {
+    reopen();
+    Result<void> result;
+    {
+      const testing::ScopedFailingAllocationAt memory(n);
+      result = import();
+      failed = memory.failed();
+    }
+    if (result) {
+      EXPECT_TRUE(Take(open) == imported) << "allocation " << n;
+    } else {
+      EXPECT_EQ(result.message(), kNoMemory) << "allocation " << n;
+      EXPECT_TRUE(Take(open) == before) << "allocation " << n;
+    }
+  }
+  EXPECT_GT(n, 100);
 }
 
 // Whether this process holds the file open.
@@ -98,6 +168,47 @@ TEST_F(ProjectMemoryTest, AProjectTheMemoryCannotHoldIsRefusedAndWhatWasThereSta
     EXPECT_FALSE(GUICore::OpenProject(path.string()));
   }
   EXPECT_EQ(ui.messages.back().text, "ファイル [p.tsm] " + kNoMemory);
+}
+
+// Showing a project just read takes memory too: where it runs out, Open
+// and the start's restore say so as they do when the records do not fit,
+// and leave an empty project; the backup stays for a later start.
+TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
+  // Runs out as the files of a project are shown, once armed.
+  struct RunningOutOnShow : testing::RecordingUi {
+    void storeChanged() override {
+      if (armed && !GUICore::State().store.empty()) {
+        armed = false;
+        throw std::bad_alloc();
+      }
+    }
+    bool armed = false;
+  };
+  BuildRichProject(dir.path());
+  const fs::path path = dir / "p.tsm", backup = dir / "left.tmp";
+  ASSERT_TRUE(GUICore::SaveProject(path.string()));
+  GUICore::SetModified(true);
+  GUICore::WriteAutoBackup(backup, false);
+  RunningOutOnShow windows;
+  const auto leftEmpty = [] {
+    return GUICore::Caption() == GUICore::kNewProjectCaption && GUICore::State().store.empty() &&
+           GUICore::State().events.empty() && GUICore::State().timelines.size() == 1;
+  };
+
+  windows.armed = true;
+  EXPECT_FALSE(GUICore::OpenProject(path.string()));
+  EXPECT_FALSE(windows.armed);
+  ASSERT_FALSE(windows.messages.empty());
+  EXPECT_EQ(windows.messages.back().text, "ファイル [p.tsm] " + kNoMemory);
+  EXPECT_TRUE(leftEmpty());
+  EXPECT_TRUE(GUICore::State().projectPath.empty());
+
+  windows.armed = true;
+  EXPECT_FALSE(GUICore::RestoreAutoBackup(backup));
+  EXPECT_FALSE(windows.armed);
+  EXPECT_EQ(windows.messages.back().text, "自動バックアップを読み込めません。\nファイル [" + backup.string() + "] " + kNoMemory);
+  EXPECT_TRUE(leftEmpty());
+  EXPECT_TRUE(fs::exists(backup));
 }
 
 }  // namespace

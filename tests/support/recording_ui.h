@@ -19,7 +19,7 @@ struct RecordedMessage {
   ui::Buttons buttons;
 };
 
-class RecordingUi final : public ui::Messages, public ui::BuildProgress, public ui::WindowServices {
+class RecordingUi : public ui::Messages, public ui::BuildProgress, public ui::WindowServices {
  public:
   // Installs itself as the current services; the previous ones come back
   // when it is destroyed.
