@@ -11,6 +11,8 @@
 namespace tesmiro::GUICore {
 namespace {
 
+constexpr uint64_t kMaxTemplateBytes = 16u << 20;
+
 const char* const kBuiltInPage[] = {
     "<html><body>",
     "<object classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\" "
@@ -78,19 +80,22 @@ std::string WhyNotRead(const std::filesystem::path& file, const std::string& rea
 
 std::string LoadHTMLTemplate(std::string* unreadable) {
   const std::filesystem::path file = State().paths.config / kHtmlTemplateFile;
-  auto bytes = fileio::ReadAll(file, 16u << 20);
+  auto bytes = fileio::ReadAll(file, kMaxTemplateBytes);
   if (bytes) return std::string(bytes->begin(), bytes->end());
   const std::string page = BuiltInPage();
   // Only a name with nothing at all behind it gets the built-in page:
-  // anything else there is the user's, and stays as it is.
+  // anything else there is the user's, and stays as it is, as does what
+  // appears there while the page is written, which is read instead.
   struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0) {
-    if (unreadable) *unreadable = WhyNotRead(file, bytes.message());
-  } else if (errno == ENOENT) {
-    fileio::WriteAtomic(file, Bytes(page + "\r\n"));
-  } else if (unreadable) {
-    *unreadable = bytes.message();
+  bool standing = ::lstat(file.c_str(), &st) == 0;
+  if (!standing && errno == ENOENT) {
+    const Result<bool> written = fileio::WriteNew(file, Bytes(page + "\r\n"));
+    if (!written || *written) return page;
+    bytes = fileio::ReadAll(file, kMaxTemplateBytes);
+    if (bytes) return std::string(bytes->begin(), bytes->end());
+    standing = true;
   }
+  if (unreadable) *unreadable = standing ? WhyNotRead(file, bytes.message()) : bytes.message();
   return page;
 }
 
@@ -128,9 +133,16 @@ void TellBuiltInPage(const std::string& unreadable) {
 
 Result<std::filesystem::path> MakeHTMLTemplateForEditing() {
   const std::filesystem::path file = State().paths.config / kHtmlTemplateFile;
-  if (fileio::Exists(file)) return file;
-  if (Result<void> written = fileio::WriteAtomic(file, Bytes(BuiltInPage() + "\r\n")); !written)
-    return Failure{written.message()};
+  // The built-in page goes only where nothing at all has the name. What
+  // does, whether it stood there or appeared meanwhile, is opened only when
+  // it is a file that can be read, and told as the build tells it.
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) {
+    const Result<bool> written = fileio::WriteNew(file, Bytes(BuiltInPage() + "\r\n"));
+    if (!written) return Failure{written.message()};
+    if (*written) return file;
+  }
+  if (auto readable = fileio::ReadHead(file, 0); !readable) return Failure{WhyNotRead(file, readable.message())};
   return file;
 }
 

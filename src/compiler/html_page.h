@@ -33,8 +33,8 @@ Result<void> WriteHTMLPage(const std::filesystem::path& moviePath, int32_t width
 void TellBuiltInPage(const std::string& unreadable);
 
 // "template.txt" of the config folder, for the user to edit: written from
-// the built-in page first when there is none. The failure says why it could
-// not be written.
+// the built-in page first when nothing at all has that name. The failure
+// says why it could not be written, or why what is there cannot be read.
 Result<std::filesystem::path> MakeHTMLTemplateForEditing();
 
 }  // namespace tesmiro::GUICore

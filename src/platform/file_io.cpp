@@ -113,6 +113,9 @@ fs::path FreshTempName(const fs::path& dir, const std::string& target) {
   return dir / (TempPrefix(target) + std::to_string(random() % 100000000) + kTempSuffix);
 }
 
+// The name through which an open file, unnamed or not, can be linked.
+std::string OpenFileName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Every writer holds its temporary locked until it is renamed or removed, so
@@ -314,8 +317,9 @@ Result<fs::path> WriteTarget(const fs::path& path) {
   return walked;
 }
 
-ReplacementFile::ReplacementFile(const fs::path& path) : shown_(path) {
-  Result<fs::path> target = WriteTarget(path);
+ReplacementFile::ReplacementFile(const fs::path& path, Existing existing)
+    : shown_(path), keep_(existing == Existing::Keep) {
+  Result<fs::path> target = keep_ ? path : WriteTarget(path);
   if (!target) {
     error_ = target.message();
     return;
@@ -365,7 +369,7 @@ bool ReplacementFile::write(std::span<const uint8_t> data) {
 // renamed over the target: a link cannot replace a file.
 bool ReplacementFile::nameTemporary() {
   if (!temp_.empty()) return true;
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string self = OpenFileName(fd_);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path name = FreshTempName(FolderOf(target_), target_.filename().string());
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -378,16 +382,38 @@ bool ReplacementFile::nameTemporary() {
   return false;
 }
 
+// Only calls that fail on a name that is taken, and never follow a link
+// there, give the file its name. Where the file system cannot rename that
+// way (NFS), a hard link does it, and the temporary name goes.
+bool ReplacementFile::takeFreeName() {
+  int named = 0;
+  if (temp_.empty()) {
+    named = ::linkat(AT_FDCWD, OpenFileName(fd_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW);
+  } else {
+    named = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+    if (named != 0 && errno == EINVAL && (named = ::link(temp_.c_str(), target_.c_str())) == 0)
+      ::unlink(temp_.c_str());
+  }
+  if (named == 0) return true;
+  taken_ = errno == EEXIST;
+  fail(errno);
+  return false;
+}
+
 bool ReplacementFile::commit() {
   if (!ok()) return false;
   if (::fsync(fd_) != 0) {
     fail(errno);
     return false;
   }
-  if (!nameTemporary()) return false;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-    fail(errno);
-    return false;
+  if (keep_) {
+    if (!takeFreeName()) return false;
+  } else {
+    if (!nameTemporary()) return false;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      fail(errno);
+      return false;
+    }
   }
   committed_ = true;
   // The bytes are on disk since the fsync; closing releases the lock.
@@ -399,6 +425,13 @@ bool ReplacementFile::commit() {
 Result<void> WriteAtomic(const fs::path& path, std::span<const uint8_t> data) {
   ReplacementFile file(path);
   if (file.write(data) && file.commit()) return {};
+  return Failure{file.error()};
+}
+
+Result<bool> WriteNew(const fs::path& path, std::span<const uint8_t> data) {
+  ReplacementFile file(path, ReplacementFile::Existing::Keep);
+  if (file.write(data) && file.commit()) return true;
+  if (file.nameTaken()) return false;
   return Failure{file.error()};
 }
 

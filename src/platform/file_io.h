@@ -91,7 +91,11 @@ Result<std::filesystem::path> WriteTarget(const std::filesystem::path& path);
 // It takes the old file's permission bits, and is removed unless committed.
 class ReplacementFile {
  public:
-  explicit ReplacementFile(const std::filesystem::path& path);
+  // What the file may do to one that stands under its name when committed.
+  enum class Existing { Replace, Keep };
+  // With Existing::Keep the file is made beside `path` itself: a link
+  // there is not followed, as its target is nothing to write to.
+  explicit ReplacementFile(const std::filesystem::path& path, Existing existing = Existing::Replace);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -103,20 +107,27 @@ class ReplacementFile {
   const std::filesystem::path& target() const { return target_; }
 
   bool write(std::span<const uint8_t> data);
-  // Flushes to disk and renames over the target.
+  // Flushes to disk and renames over the target. With Existing::Keep it
+  // gets the name only where nothing at all stands under it, by calls that
+  // refuse a name that is taken; when one is, it stays as it is, the new
+  // file goes, and nameTaken() says so.
   bool commit();
+  bool nameTaken() const { return taken_; }
   // Records a failure (an errno value) met by a caller that writes through fd().
   void fail(int errnum);
 
  private:
   void failWith(const std::string& reason);
   bool nameTemporary();
+  bool takeFreeName();
 
   std::filesystem::path shown_;   // the path the user chose, for messages
   std::filesystem::path target_;  // the file that is replaced
   std::filesystem::path temp_;    // empty while the file has no name
   int fd_ = -1;
+  bool keep_ = false;
   bool committed_ = false;
+  bool taken_ = false;
   std::string error_;
 };
 
@@ -125,6 +136,12 @@ class ReplacementFile {
 // permission bits). On failure the old file is untouched, the temporary
 // removed, and the message (in Japanese, for the user) comes back.
 Result<void> WriteAtomic(const std::filesystem::path& path, std::span<const uint8_t> data);
+
+// Writes a new file at `path` as WriteAtomic writes, but replaces nothing:
+// false, with what stands there left as it is and no temporary behind,
+// when anything at all has the name by the time the file is complete (a
+// link that leads nowhere as much as a file). True once written.
+Result<bool> WriteNew(const std::filesystem::path& path, std::span<const uint8_t> data);
 
 // For tests of the named temporaries that file systems without unnamed ones
 // get: while an instance lives, replacements are made under a name.

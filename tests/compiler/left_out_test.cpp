@@ -5,6 +5,7 @@
 // browser and player previews, in a line for the others. Make SWF's page,
 // compressed movie, template or frames that fail: nothing of it may look as
 // if it worked, and every box says which file and why.
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <random>
 
 #include "compiler/event_preview.h"
+#include "compiler/html_page.h"
 #include "compiler/left_out.h"
 #include "compiler/live_picture_build.h"
 #include "compiler/material_facts.h"
@@ -368,24 +370,32 @@ TEST_F(FailedOutputTest, ACompressedMovieTheDiskCannotHoldIsNotSavedAndSaysSo) {
 }
 
 // Whatever stands at the template's name and cannot be read is the user's:
-// it stays as it is, and the page is the built-in one, said so.
+// it stays as it is, and the page is the built-in one, said so. HTMLを編集
+// says so in the same words and opens nothing; a file too large for a page
+// it opens, for the user to shorten.
 TEST_F(FailedOutputTest, ATemplateThatCannotBeReadIsReplacedByTheBuiltInPageAndSaysSo) {
   const fs::path page = dir / "template.txt";
   const struct {
     const char* kind;
     std::function<void()> make;
     std::string reason;
+    bool editable;
   } kinds[] = {
       {"too large",
        [&] {
          ASSERT_TRUE(fileio::WriteAtomic(page, std::vector<uint8_t>{'x'}));
          fs::resize_file(page, 17u << 20);  // larger than a template may be
        },
-       "] が大きすぎます"},
-      {"a folder", [&] { fs::create_directory(page); }, "] を読み込めません：ファイルではなくフォルダです"},
-      {"a link to a drive that is not mounted",
-       [&] { fs::create_symlink(dir / "unmounted" / "template.txt", page); },
-       "] を読み込めません：リンク先がありません"},
+       "] が大きすぎます", true},
+      {"a folder", [&] { fs::create_directory(page); }, "] を読み込めません：ファイルではなくフォルダです", false},
+      {"a link into the empty mount point of a drive that is not mounted",
+       [&] {
+         fs::create_directory(dir / "unmounted");
+         fs::create_symlink(dir / "unmounted" / "template.txt", page);
+       },
+       "] を読み込めません：リンク先がありません", false},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0); }, "] を読み込めません：通常のファイルではありません",
+       false},
   };
   // What is at the name, as a user would find it again.
   const auto standing = [&page] {
@@ -410,7 +420,12 @@ TEST_F(FailedOutputTest, ATemplateThatCannotBeReadIsReplacedByTheBuiltInPageAndS
     told = "ファイル [" + page.string() + k.reason + "\r\nHTMLファイルは組み込みのページで書き出しました。";
     ExpectOneBox("警告", told, page.string());
     EXPECT_EQ(ui.statusLines.back().rfind("完了 (", 0), 0u);
+
+    const Result<fs::path> edited = GUICore::MakeHTMLTemplateForEditing();
+    EXPECT_EQ(edited.message(), k.editable ? "" : "ファイル [" + page.string() + k.reason);
+    EXPECT_EQ(standing(), before) << "left as it was";
   }
+  EXPECT_TRUE(fs::is_empty(dir / "unmounted")) << "nothing written where the drive will be";
 
   // The browser shows the preview's page, and says so the same way, once;
   // the other previews show no page.

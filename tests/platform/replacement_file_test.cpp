@@ -78,6 +78,32 @@ TEST(ReplacementFileTest, AKilledWritersTemporaryGoesWithItOrWithTheNextWriteOfT
   EXPECT_EQ(*fileio::ReadAll(path), Bytes{9});
 }
 
+// A new file takes only a name that is free when it is complete: one taken
+// by then, by a file or by a link that leads nowhere, keeps what it has,
+// and no temporary stays, whether the new file had a name or none.
+TEST(ReplacementFileTest, ANewFileReplacesNothingThatHasItsName) {
+  testing::TempDir dir;
+  ASSERT_TRUE(fileio::WriteAtomic(dir / "file.txt", Bytes{1}));
+  fs::create_directory(dir / "empty");
+  fs::create_symlink(dir / "empty" / "t.txt", dir / "link.txt");
+  const auto writeEach = [&dir](const std::string& free) {
+    for (const char* taken : {"file.txt", "link.txt"})
+      EXPECT_EQ(fileio::WriteNew(dir / taken, Bytes{2}).value_or(true), false) << taken;
+    EXPECT_EQ(fileio::WriteNew(dir / free, Bytes{3}).value_or(false), true);
+    EXPECT_EQ(*fileio::ReadAll(dir / free), Bytes{3});
+  };
+  writeEach("unnamed.txt");
+  fileio::ScopedNamedTemporaries named;
+  writeEach("named.txt");
+  EXPECT_EQ(*fileio::ReadAll(dir / "file.txt"), Bytes{1});
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_TRUE(fs::is_empty(dir / "empty"));
+  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"empty", "file.txt", "link.txt", "named.txt", "unnamed.txt"}));
+  // A name that cannot be written is no name taken.
+  const fs::path nowhere = dir / "missing" / "t.txt";
+  EXPECT_EQ(fileio::WriteNew(nowhere, Bytes{4}).message(), fileio::WriteFailureText(nowhere, "フォルダがありません"));
+}
+
 // In a sticky folder anyone may write to, only the user's links and the
 // folder owner's are followed: `check` runs for each case of owners and
 // modes of `shared` and its `link`, told whether the link is followed.
