@@ -57,7 +57,10 @@ class SoundPluginTest : public ::testing::Test {
   static bool InChild() { return qEnvironmentVariableIsSet("TESMIRO_TEST_MEDIA_CHILD"); }
   ::testing::AssertionResult PassesInChild(const QProcessEnvironment& added) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The backends are the system's and those the setting adds, whatever
+    // the session names.
     env.remove(QStringLiteral("QT_MEDIA_BACKEND"));
+    env.remove(QStringLiteral("QT_PLUGIN_PATH"));
     env.insert(QStringLiteral("TESMIRO_TEST_MEDIA_CHILD"), QStringLiteral("1"));
     for (const QString& name : added.keys()) env.insert(name, added.value(name));
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
