@@ -1,5 +1,6 @@
-// The main() of every GUI test program: one QApplication for the whole run
-// (offscreen, fixed DPI unless the environment says otherwise), then the
+// The main() of every GUI test program: one QApplication for the whole run,
+// on the platform, display and desktop settings the tests choose (offscreen,
+// fixed DPI) whatever the session that started them exported, then the
 // tests.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -62,9 +63,9 @@ bool Answers(const std::string& number, const QDeadlineTimer& deadline) {
 }
 
 // An X server for this program alone (Xvfb), for the tests that need one:
-// on a server shared with other test programs, their windows take the
-// keyboard and the focus, and their web players crowd it until it turns a
-// client away. It ends when this object does,
+// on a server shared with other test programs, or with the user's desktop,
+// their windows take the keyboard and the focus, and their web players
+// crowd it until it turns a client away. It ends when this object does,
 // after the application's connection to it has closed; if the program
 // dies, the system ends it.
 class OwnDisplay {
@@ -126,7 +127,6 @@ class OwnDisplay {
       return unavailable("Xvfb ended, or did not answer within 60 s");
     }
     setenv("DISPLAY", (":" + display).c_str(), 1);
-    unsetenv("XAUTHORITY");
     return true;
   }
 
@@ -162,32 +162,41 @@ class OwnDisplay {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What a desktop session exports for its own programs: its display, Qt
+  // platform, theme (Qt also picks one by the desktop's name: GNOME's turns
+  // the dialogs' buttons round), style, scale, font size and input method.
+  // The tests see none of it: they choose their own below, and on the
+  // user's display their windows would come on the user's screen, beside
+  // those of the other tests. A scale CTest asks for comes under a name of
+  // the tests' own.
+  for (const char* name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
+        "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+        "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_IM_MODULE"})
+    unsetenv(name);
+  if (const char* scale = std::getenv("TESMIRO_TEST_SCALE_FACTOR")) setenv("QT_SCALE_FACTOR", scale, 1);
+  setenv("QT_FONT_DPI", "96", 1);
   // Tests of the real web player (named Ruffle*, labelled ruffle) and of the
   // X platform (named OnX*, labelled xserver) run on an X server of their
-  // own (Xvfb), else on the one the environment names, if any. Listing the
-  // tests needs no server.
+  // own (Xvfb); the others, and the player's where none starts, offscreen
+  // (where the web engine, which every window program links, would open a
+  // display it was given and keep a block of memory the leak checker cannot
+  // place). Listing the tests needs no server.
   const bool onX = Given(argc, argv, "--gtest_filter=OnX");
   OwnDisplay display;  // outlives the application
-  if ((onX || Given(argc, argv, "--gtest_filter=Ruffle")) && !Given(argc, argv, "--gtest_list_tests") &&
-      !std::getenv("QT_QPA_PLATFORM")) {
-    const char* named = std::getenv("DISPLAY");
-    if (display.start() || (named && *named)) setenv("QT_QPA_PLATFORM", "xcb", 1);
-  }
+  const bool onOwnDisplay = !Given(argc, argv, "--gtest_list_tests") &&
+                            (onX || Given(argc, argv, "--gtest_filter=Ruffle")) && display.start();
+  setenv("QT_QPA_PLATFORM", onOwnDisplay ? "xcb" : "offscreen", 1);
   // The real player on a display that offers no OpenGL (a remote X server
   // without GLX).
   if (Given(argc, argv, "--gtest_filter=RuffleWithoutOpenGL")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Offscreen tests have no use for a display, and the web engine, which
-  // every window program links, would otherwise open it and keep a block
-  // of memory the leak checker cannot place.
-  if (std::strcmp(std::getenv("QT_QPA_PLATFORM"), "offscreen") == 0) unsetenv("DISPLAY");
-  if (!std::getenv("QT_FONT_DPI")) setenv("QT_FONT_DPI", "96", 1);
   // Without a session bus, D-Bus would start one for the X display by
   // forking this many-threaded process; under the sanitizers the child can
   // stop for good on an allocator lock that another thread held, and the
   // test waits on it until it times out. An address that refuses at once
-  // keeps D-Bus from forking.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tesmiro-test-bus", 0);
+  // keeps D-Bus from forking, and the tests from the desktop's services on
+  // the session's bus (its global menu bar would take the windows' own).
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tesmiro-test-bus", 1);
   // The web engine's sandbox cannot start as root (CI). Its shared GL
   // contexts come when the player's library is loaded, as in the program.
   if (::geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
@@ -198,7 +207,7 @@ int main(int argc, char** argv) {
   // in CI, elsewhere a skip that says why. Any other run leaves them out
   // (their checks also run under their plain names).
   if (onX && !GTEST_FLAG_GET(list_tests) && QGuiApplication::platformName() != QLatin1String("xcb")) {
-    std::fprintf(stderr, "tests named OnX* need an X server (Xvfb, or DISPLAY); this run has the %s platform\n",
+    std::fprintf(stderr, "tests named OnX* need an X server of their own (Xvfb); this run has the %s platform\n",
                  qPrintable(QGuiApplication::platformName()));
     return std::getenv("TESMIRO_CI") ? 1 : kSkipped;
   }
