@@ -1,18 +1,22 @@
-// The main() of every GUI test program: one QApplication for the whole run
-// (offscreen, fixed DPI unless the environment says otherwise), then the
+// The main() of every GUI test program: one QApplication for the whole run,
+// on the platform, display and desktop settings the tests choose (offscreen,
+// fixed DPI) whatever the session that started them exported, then the
 // tests.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +24,9 @@
 
 namespace {
 
-bool FilterStartsWith(int argc, char** argv, const char* prefix) {
-  const std::string wanted = std::string("--gtest_filter=") + prefix;
+bool Given(int argc, char** argv, const std::string& start) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], wanted.c_str(), wanted.size()) == 0) return true;
+    if (std::strncmp(argv[i], start.c_str(), start.size()) == 0) return true;
   }
   return false;
 }
@@ -31,104 +34,169 @@ bool FilterStartsWith(int argc, char** argv, const char* prefix) {
 // The exit code that CTest reads as a skip (SKIP_RETURN_CODE of the X tests).
 constexpr int kSkipped = 77;
 
-// Whether a client can connect to the X server on `display`.
-bool Answers(const std::string& display) {
-  static void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (!xcb) return true;  // Qt's own connection will tell
-  using Connect = void* (*)(const char*, int*);
-  using HasError = int (*)(void*);
-  using Disconnect = void (*)(void*);
-  const auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
-  const auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
-  const auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
-  if (!connect || !hasError || !disconnect) return true;
-  void* c = connect(display.c_str(), nullptr);
-  const bool ok = hasError(c) == 0;
-  disconnect(c);
-  return ok;
+// Whether the X server numbered `number` takes a client before `deadline`:
+// the opening of a connection, without authorisation, and the first byte of
+// its answer (1, success). A client library would wait for good on a server
+// that took the connection and hangs.
+bool Answers(const std::string& number, const QDeadlineTimer& deadline) {
+  const std::string path = "/tmp/.X11-unix/X" + number;
+  const char opening[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // version 11.0, low byte first
+  // Its socket in the abstract namespace first, as the X libraries look; not
+  // every server makes the one in /tmp.
+  for (const bool abstract : {true, false}) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+    const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+    pollfd answer{fd, POLLIN, 0};
+    char status = 0;
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+                    ::send(fd, opening, sizeof opening, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof opening) &&
+                    ::poll(&answer, 1, static_cast<int>(deadline.remainingTime())) == 1 &&
+                    ::read(fd, &status, 1) == 1 && status == 1;
+    ::close(fd);
+    if (ok) return true;
+  }
+  return false;
 }
 
 // An X server for this program alone (Xvfb), for the tests that need one:
-// on a server shared with other test programs, their windows take the
-// keyboard and the focus, and their web players crowd it until it turns a
-// client away. It ends with this program, however that ends. Returns false
-// when there is no Xvfb or it would not start.
-bool StartOwnDisplay() {
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  if (xvfb.isEmpty()) return false;
-  int number[2];
-  if (::pipe(number) != 0) return false;
-  const std::string program = xvfb.toStdString();
-  const pid_t self = ::getpid();
-  const pid_t server = ::fork();
-  if (server == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != self) ::_exit(1);  // the test program ended meanwhile
-    ::dup2(number[1], 3);
-    if (number[0] != 3) ::close(number[0]);
-    // Its warnings about keyboard maps are nobody's business here.
-    const int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, 2);
-    // Without -noreset it would start afresh as the check below leaves it,
-    // and turn away whoever connected meanwhile.
-    ::execl(program.c_str(), "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(number[1]);
-  if (server < 0) {
+// on a server shared with other test programs, or with the user's desktop,
+// their windows take the keyboard and the focus, and their web players
+// crowd it until it turns a client away. It ends when this object does,
+// after the application's connection to it has closed; if the program
+// dies, the system ends it.
+class OwnDisplay {
+ public:
+  OwnDisplay() = default;
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+  ~OwnDisplay() { stop(); }
+
+  // Starts it and names it in DISPLAY; says why not when it cannot.
+  bool start() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return unavailable("there is no Xvfb");
+    int number[2];
+    if (::pipe(number) != 0) return unavailable("no pipe for Xvfb");
+    const std::string program = xvfb.toStdString();
+    const pid_t self = ::getpid();
+    server_ = ::fork();
+    if (server_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != self) ::_exit(1);  // the test program ended meanwhile
+      ::dup2(number[1], 3);
+      if (number[0] != 3) ::close(number[0]);
+      // Its warnings about keyboard maps are nobody's business here.
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 2);
+      // Without -noreset it would start afresh as the check below leaves it,
+      // and turn away whoever connected meanwhile.
+      ::execl(program.c_str(), "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+              "-noreset", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(number[1]);
+    if (server_ < 0) {
+      server_ = 0;
+      ::close(number[0]);
+      return unavailable("Xvfb could not be started");
+    }
+    // The server picks a free number itself and writes it once it listens.
+    QDeadlineTimer deadline(kStartMs);
+    std::string display;
+    bool written = false;
+    pollfd reader{number[0], POLLIN, 0};
+    char c;
+    while (!written && ::poll(&reader, 1, static_cast<int>(deadline.remainingTime())) == 1 &&
+           ::read(number[0], &c, 1) == 1) {
+      written = c == '\n';
+      if (!written) display += c;
+    }
     ::close(number[0]);
+    bool answers = written && !display.empty();
+    while (answers && !Answers(display, deadline)) {
+      if (::waitpid(server_, nullptr, WNOHANG) != 0) server_ = 0;  // it ended
+      answers = server_ != 0 && !deadline.hasExpired();
+      QThread::msleep(50);
+    }
+    if (!answers) {
+      stop();
+      return unavailable("Xvfb ended, or did not answer within 60 s");
+    }
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    return true;
+  }
+
+ private:
+  static constexpr int kStartMs = 60000;
+  // SIGTERM lets it remove its socket and lock file, which SIGKILL leaves.
+  static constexpr int kEndMs = 5000;
+
+  static bool unavailable(const char* why) {
+    std::fprintf(stderr, "no X server of this test program's own: %s\n", why);
     return false;
   }
-  // The server picks a free number itself and writes it once it listens.
-  std::string display = ":";
-  char c;
-  while (::read(number[0], &c, 1) == 1 && c != '\n') display += c;
-  ::close(number[0]);
-  QElapsedTimer clock;
-  clock.start();
-  bool answers = display.size() > 1;
-  while (answers && !Answers(display)) {
-    answers = clock.elapsed() < 60000 && ::waitpid(server, nullptr, WNOHANG) == 0;
-    QThread::msleep(50);
+
+  void stop() {
+    if (server_ == 0) return;
+    ::kill(server_, SIGTERM);
+    const QDeadlineTimer deadline(kEndMs);
+    bool ended = ::waitpid(server_, nullptr, WNOHANG) != 0;
+    while (!ended && !deadline.hasExpired()) {
+      QThread::msleep(10);
+      ended = ::waitpid(server_, nullptr, WNOHANG) != 0;
+    }
+    if (!ended) {
+      ::kill(server_, SIGKILL);
+      ::waitpid(server_, nullptr, 0);
+    }
+    server_ = 0;
   }
-  if (!answers) {
-    ::kill(server, SIGKILL);
-    ::waitpid(server, nullptr, 0);
-    std::fprintf(stderr, "no X server of this test program's own would start (Xvfb)\n");
-    return false;
-  }
-  setenv("DISPLAY", display.c_str(), 1);
-  unsetenv("XAUTHORITY");
-  return true;
-}
+
+  pid_t server_ = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What a desktop session exports for its own programs: its display, Qt
+  // platform, theme (Qt also picks one by the desktop's name: GNOME's turns
+  // the dialogs' buttons round), style, scale, font size and input method.
+  // The tests see none of it: they choose their own below, and on the
+  // user's display their windows would come on the user's screen, beside
+  // those of the other tests. A scale CTest asks for comes under a name of
+  // the tests' own.
+  for (const char* name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
+        "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+        "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_IM_MODULE"})
+    unsetenv(name);
+  if (const char* scale = std::getenv("TESMIRO_TEST_SCALE_FACTOR")) setenv("QT_SCALE_FACTOR", scale, 1);
+  setenv("QT_FONT_DPI", "96", 1);
   // Tests of the real web player (named Ruffle*, labelled ruffle) and of the
   // X platform (named OnX*, labelled xserver) run on an X server of their
-  // own (Xvfb), else on the one the environment names, if any.
-  const bool onX = FilterStartsWith(argc, argv, "OnX");
-  if ((onX || FilterStartsWith(argc, argv, "Ruffle")) && !std::getenv("QT_QPA_PLATFORM")) {
-    const char* display = std::getenv("DISPLAY");
-    if (StartOwnDisplay() || (display && *display)) setenv("QT_QPA_PLATFORM", "xcb", 1);
-  }
+  // own (Xvfb); the others, and the player's where none starts, offscreen
+  // (where the web engine, which every window program links, would open a
+  // display it was given and keep a block of memory the leak checker cannot
+  // place). Listing the tests needs no server.
+  const bool onX = Given(argc, argv, "--gtest_filter=OnX");
+  OwnDisplay display;  // outlives the application
+  const bool onOwnDisplay = !Given(argc, argv, "--gtest_list_tests") &&
+                            (onX || Given(argc, argv, "--gtest_filter=Ruffle")) && display.start();
+  setenv("QT_QPA_PLATFORM", onOwnDisplay ? "xcb" : "offscreen", 1);
   // The real player on a display that offers no OpenGL (a remote X server
   // without GLX).
-  if (FilterStartsWith(argc, argv, "RuffleWithoutOpenGL")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  // Offscreen tests have no use for a display, and the web engine, which
-  // every window program links, would otherwise open it and keep a block
-  // of memory the leak checker cannot place.
-  if (std::strcmp(std::getenv("QT_QPA_PLATFORM"), "offscreen") == 0) unsetenv("DISPLAY");
-  if (!std::getenv("QT_FONT_DPI")) setenv("QT_FONT_DPI", "96", 1);
+  if (Given(argc, argv, "--gtest_filter=RuffleWithoutOpenGL")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
   // Without a session bus, D-Bus would start one for the X display by
   // forking this many-threaded process; under the sanitizers the child can
   // stop for good on an allocator lock that another thread held, and the
   // test waits on it until it times out. An address that refuses at once
-  // keeps D-Bus from forking.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tesmiro-test-bus", 0);
+  // keeps D-Bus from forking, and the tests from the desktop's services on
+  // the session's bus (its global menu bar would take the windows' own).
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tesmiro-test-bus", 1);
   // The web engine's sandbox cannot start as root (CI). Its shared GL
   // contexts come when the player's library is loaded, as in the program.
   if (::geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
@@ -139,7 +207,7 @@ int main(int argc, char** argv) {
   // in CI, elsewhere a skip that says why. Any other run leaves them out
   // (their checks also run under their plain names).
   if (onX && !GTEST_FLAG_GET(list_tests) && QGuiApplication::platformName() != QLatin1String("xcb")) {
-    std::fprintf(stderr, "tests named OnX* need an X server (Xvfb, or DISPLAY); this run has the %s platform\n",
+    std::fprintf(stderr, "tests named OnX* need an X server of their own (Xvfb); this run has the %s platform\n",
                  qPrintable(QGuiApplication::platformName()));
     return std::getenv("TESMIRO_CI") ? 1 : kSkipped;
   }

@@ -1,7 +1,8 @@
 // Every window of the program, in each of its layouts: each visible control
 // lies wholly inside its window and its parent, and shows its whole caption.
-// CTest runs this program once more at 150 % (QT_SCALE_FACTOR=1.5); each
-// run checks that it got the scale it was started for.
+// CTest runs this program once more at 150 % (TESMIRO_TEST_SCALE_FACTOR=1.5,
+// which main() hands to Qt); each run checks that it got the scale it was
+// started for.
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -137,7 +138,7 @@ class ControlsInsideTest : public MainGuiTest {
   void SetUp() override {
     // The scale this run was started for, so that the 150 % run cannot
     // quietly check the 100 % layout.
-    const char* scale = std::getenv("QT_SCALE_FACTOR");
+    const char* scale = std::getenv("TESMIRO_TEST_SCALE_FACTOR");
     const double wanted = scale ? std::atof(scale) : 1.0;
     ASSERT_DOUBLE_EQ(QApplication::primaryScreen()->devicePixelRatio(), wanted);
     start();
