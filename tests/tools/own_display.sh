@@ -7,7 +7,8 @@
 #   window_of TITLE PID the id of PID's window titled TITLE, once it is
 #                       shown (fails when PID ends or no such window comes)
 #   use_own_folders TMP the program's settings, data and state in $work,
-#                       its temporary files in TMP, the X display, no D-Bus
+#                       its temporary files in TMP, the X display, no D-Bus,
+#                       none of the desktop session's Qt settings
 #   end_test            the clean-up at exit: ends the programs, stops the
 #                       display server, removes $work; the status stays
 #   start ARGS...       starts $tesmiro with ARGS in the background, its
@@ -32,8 +33,14 @@ pids=
 use_own_folders() {
   export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data" TMPDIR="$1"
   export QT_QPA_PLATFORM=xcb
-  # No session bus to start: D-Bus would fork the sanitised program for one.
-  export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/tesmiro-test-bus}"
+  # What a desktop exports for its own programs (theme, also chosen by the
+  # desktop's name, style, scale, font size, input method) stays with it.
+  unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+    GNOME_DESKTOP_SESSION_ID QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
+    QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_IM_MODULE
+  # No session bus: D-Bus would fork the sanitised program to start one,
+  # and the desktop's services on the session's bus are not the test's.
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tesmiro-test-bus
 }
 
 end_test() {
