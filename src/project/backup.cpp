@@ -250,8 +250,7 @@ Offered Offer(const fs::path& backupPath) {
   // more, than the system may lend; the start goes on as with a backup it
   // cannot read.
   const auto noMemory = [&backupPath] {
-    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(ENOMEM),
-                      Offered::Left);
+    return Unreadable("ファイル [" + backupPath.string() + "] " + TSMModule::NoMemoryReason(), Offered::Left);
   };
   try {
     data = TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));

@@ -1,12 +1,10 @@
 #include "project/import.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <new>
 #include <set>
 #include <unordered_map>
 
-#include "platform/file_io.h"
 #include "project/build_lock.h"
 #include "project/events.h"
 #include "project/gui_core.h"
@@ -254,7 +252,7 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
     m.events.items().reserve(m.events.items().size() + merge.events.items().size());
     m.storeUndo.reserve(1);
   } catch (const std::bad_alloc&) {
-    return Failure{"を読み込めません：" + fileio::ReasonText(ENOMEM)};
+    return Failure{TSMModule::NoMemoryReason()};
   }
   const bool captionChanged = merge.caption != Caption();
   const bool tabsChanged = Commit(merge);

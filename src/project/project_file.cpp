@@ -142,9 +142,11 @@ Result<ProjectData> LoadProjectFile(const std::filesystem::path& path) {
   try {
     return ParseProjectFile(*bytes, GUICore::GetFolderPart(path.string()));
   } catch (const std::bad_alloc&) {
-    return Failure{"を読み込めません：" + fileio::ReasonText(ENOMEM)};
+    return Failure{NoMemoryReason()};
   }
 }
+
+std::string NoMemoryReason() { return "を読み込めません：" + fileio::ReasonText(ENOMEM); }
 
 Result<ProjectData> ParseProjectFile(std::span<const uint8_t> bytes, std::string_view projectFolder) {
   ByteReader r(bytes);
@@ -486,7 +488,7 @@ bool OpenProject(const std::string& givenPath) {
   try {
     if (data) InstallProject(std::move(*data));
   } catch (const std::bad_alloc&) {
-    data = Failure{"を読み込めません：" + fileio::ReasonText(ENOMEM)};
+    data = Failure{TSMModule::NoMemoryReason()};
   }
   if (!data) {
     ui::Current().messages->message("ファイルオープンエラー", "ファイル [" + GetFileNamePart(path) + "] " + data.message(),

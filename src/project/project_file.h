@@ -71,6 +71,9 @@ struct ProjectData {
 // the memory for it or its records runs out, kInvalidFileText when what was
 // read is no project.
 Result<ProjectData> LoadProjectFile(const std::filesystem::path& path);
+// The reason, as LoadProjectFile gives it, when the memory for a project
+// runs out, whether reading, merging or showing it.
+std::string NoMemoryReason();
 // Whether the file is there, can be read and is not too large to be a
 // project, or the reason as LoadProjectFile gives it; reads nothing of it.
 Result<void> CheckProjectFile(const std::filesystem::path& path);
