@@ -8,7 +8,8 @@
 #                       shown (fails when PID ends or no such window comes)
 #   use_own_folders TMP the program's settings, data and state in $work,
 #                       its temporary files in TMP, the X display, no D-Bus,
-#                       none of the desktop session's Qt settings
+#                       session manager or accessibility bus, none of the
+#                       desktop session's Qt settings
 #   end_test            the clean-up at exit: ends the programs, stops the
 #                       display server, removes $work; the status stays
 #   start ARGS...       starts $tesmiro with ARGS in the background, its
@@ -39,8 +40,11 @@ use_own_folders() {
     GNOME_DESKTOP_SESSION_ID QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR \
     QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI QT_IM_MODULE
   # No session bus: D-Bus would fork the sanitised program to start one,
-  # and the desktop's services on the session's bus are not the test's.
+  # and the desktop's services on the session's bus are not the test's;
+  # nor its session manager (the X platform registers with it) or its
+  # accessibility bus.
   export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tesmiro-test-bus
+  unset SESSION_MANAGER AT_SPI_BUS_ADDRESS
 }
 
 end_test() {

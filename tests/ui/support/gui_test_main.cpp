@@ -197,6 +197,10 @@ int main(int argc, char** argv) {
   // keeps D-Bus from forking, and the tests from the desktop's services on
   // the session's bus (its global menu bar would take the windows' own).
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tesmiro-test-bus", 1);
+  // Nor the session manager, with which the X platform registers each
+  // program, nor the accessibility bus.
+  unsetenv("SESSION_MANAGER");
+  unsetenv("AT_SPI_BUS_ADDRESS");
   // The web engine's sandbox cannot start as root (CI). Its shared GL
   // contexts come when the player's library is loaded, as in the program.
   if (::geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
