@@ -7,6 +7,14 @@
 set -eu
 program=$1
 . "$(dirname "$0")/own_display.sh"
+# Without Xvfb the X tests it drives cannot run, and without xev nothing
+# watches the display: a failure in CI, elsewhere a skip, as for those tests.
+for tool in Xvfb xev; do
+  command -v "$tool" >/dev/null && continue
+  echo "$tool is missing (scripts/install-deps.sh installs it)"
+  [ -n "${TESMIRO_CI:-}" ] && exit 1
+  exit 77
+done
 
 work=$(mktemp -d)
 trap end_test EXIT
