@@ -164,6 +164,9 @@ TEST_F(SoundPluginTest, WithoutAMediaBackendNoSoundPlaysAndTheUserIsToldWhy) {
       std::vector<std::pair<QString, QString>> env;
     } settings[] = {
         {"one named that no plugin carries", {{"QT_MEDIA_BACKEND", "tesmiro-none"}}},
+        // Found as Qt finds them; their plugins make nothing for these names.
+        {"one named in its project's spelling", {{"QT_MEDIA_BACKEND", "GStreamer"}}},
+        {"another named in its project's spelling", {{"QT_MEDIA_BACKEND", "FFmpeg"}}},
         // The system's backend of that name comes second: Qt would load the first.
         {"one named whose first plugin cannot load", {{"QT_PLUGIN_PATH", plugins}, {"QT_MEDIA_BACKEND", "gstreamer"}}},
         {"none that loads", {{"TESMIRO_TEST_PLUGIN_FOLDER_ONLY", plugins}}},

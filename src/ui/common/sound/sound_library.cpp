@@ -51,10 +51,11 @@ bool ChooseBackend(const QString& named, QString& instead) {
       }
     }
   }
-  // Qt looks a name up regardless of case.
+  // Qt looks a name up regardless of case, but the plugin it finds makes
+  // its backend only for the name spelt as its key is.
   const auto loads = [&](const QString& key) {
     for (qsizetype at = 0; at < keys.size(); ++at)
-      if (keys[at].compare(key, Qt::CaseInsensitive) == 0) return QPluginLoader(files[at]).load();
+      if (keys[at].compare(key, Qt::CaseInsensitive) == 0) return keys[at] == key && QPluginLoader(files[at]).load();
     return false;
   };
   if (!named.isEmpty()) return loads(named);
