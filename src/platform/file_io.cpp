@@ -384,14 +384,15 @@ bool ReplacementFile::nameTemporary() {
 
 // Only calls that fail on a name that is taken, and never follow a link
 // there, give the file its name. Where the file system cannot rename that
-// way (NFS), a hard link does it, and the temporary name goes.
+// way (NFS), or the system cannot at all (an old kernel, a sandbox), a hard
+// link does it, and the temporary name goes.
 bool ReplacementFile::takeFreeName() {
   int named = 0;
   if (temp_.empty()) {
     named = ::linkat(AT_FDCWD, OpenFileName(fd_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW);
   } else {
     named = ::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
-    if (named != 0 && errno == EINVAL && (named = ::link(temp_.c_str(), target_.c_str())) == 0)
+    if (named != 0 && (errno == EINVAL || errno == ENOSYS) && (named = ::link(temp_.c_str(), target_.c_str())) == 0)
       ::unlink(temp_.c_str());
   }
   if (named == 0) return true;

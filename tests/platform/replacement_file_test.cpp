@@ -4,10 +4,17 @@
 // stands in the path.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
+#include <iterator>
 
 #include <fstream>
 #include <set>
@@ -102,6 +109,45 @@ TEST(ReplacementFileTest, ANewFileReplacesNothingThatHasItsName) {
   // A name that cannot be written is no name taken.
   const fs::path nowhere = dir / "missing" / "t.txt";
   EXPECT_EQ(fileio::WriteNew(nowhere, Bytes{4}).message(), fileio::WriteFailureText(nowhere, "フォルダがありません"));
+}
+
+// From now on in this process, renameat2 fails with `errnum` as it does on
+// an old kernel or in a sandbox that refuses it (ENOSYS), or on a file
+// system that cannot rename without replacing (EINVAL).
+bool RefuseRenameat2(int errnum) {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(errnum) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// There a hard link takes the free name, and a taken one is still kept.
+TEST(ReplacementFileTest, ANewFileIsNamedWhereTheSystemCannotRenameWithoutReplacing) {
+  testing::TempDir dir;
+  ASSERT_TRUE(fileio::WriteAtomic(dir / "file.txt", Bytes{1}));
+  std::set<std::string> names = {"file.txt"};
+  for (const int refusal : {ENOSYS, EINVAL}) {
+    const std::string free = "new" + std::to_string(refusal) + ".txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      fileio::ScopedNamedTemporaries named;
+      const bool ok = RefuseRenameat2(refusal) && !fileio::WriteNew(dir / "file.txt", Bytes{2}).value_or(true) &&
+                      fileio::WriteNew(dir / free, Bytes{3}).value_or(false);
+      ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0) << "renameat2 refused with " << refusal;
+    EXPECT_EQ(fileio::ReadAll(dir / free).value_or(Bytes{}), Bytes{3});
+    names.insert(free);
+  }
+  EXPECT_EQ(*fileio::ReadAll(dir / "file.txt"), Bytes{1});
+  EXPECT_EQ(Names(dir.path()), names);
 }
 
 // In a sticky folder anyone may write to, only the user's links and the
