@@ -59,6 +59,25 @@ class EscapeToButton : public QObject {
   QPointer<QAbstractButton> button_;
 };
 
+// A frame without a check box has no use for keys, yet Qt's frame takes
+// those that the desktop's theme has press buttons from whatever control
+// inside passed them on. GNOME's theme counts Return among them, as GTK
+// does, so Return typed in a text box inside a frame never reached the
+// dialog's default button. The keys go on to the frame's parent, as from
+// any other container.
+class FramePassesKeysOn : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* frame, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (static_cast<QGroupBox*>(frame)->isCheckable()) return false;
+    // Taken from the frame but not accepted: Qt offers it to the parent next.
+    event->ignore();
+    return true;
+  }
+};
+
 }  // namespace
 
 QRect FitInside(const QRect& window, const QRect& area) {
@@ -119,6 +138,7 @@ void PlaceControls(QWidget* dialog, const std::vector<ControlRow>& rows, const s
       if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(row.caption);
       if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(row.caption);
     }
+    if (auto* group = qobject_cast<QGroupBox*>(w)) group->installEventFilter(new FramePassesKeysOn(group));
     if (finish) finish(w);
   }
 }

@@ -101,7 +101,9 @@ ControlRow Row(W*& member, const QString& name, const QString& parent, const QRe
 
 // Creates the rows' controls in the rows' order (which is their tab order),
 // names, places and captions each, and hands each to `finish` (the dialog's
-// own settings for a kind of control).
+// own settings for a kind of control). A frame without a check box passes
+// on every key typed in it, whatever the desktop's theme: Return in a text
+// box there reaches the dialog.
 void PlaceControls(QWidget* dialog, const std::vector<ControlRow>& rows,
                    const std::function<void(QWidget*)>& finish = {});
 

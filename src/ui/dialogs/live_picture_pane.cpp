@@ -139,6 +139,9 @@ LivePicturePane::LivePicturePane(PictureDialog& dialog, QWidget* parent, QWidget
   actualSizeButton->setObjectName(QStringLiteral("actualSizeButton"));
   fitButton = new QPushButton(ToQ("全体"), toolBox);
   fitButton->setObjectName(QStringLiteral("fitButton"));
+  // The dialog would make the first of them its default button: Return in
+  // one of its boxes would start the picture's playback.
+  for (QPushButton* button : {playButton, actualSizeButton, fitButton}) button->setAutoDefault(false);
 
   guideMenu = new QMenu(ToQ("ガイドメニュー"), parent);
   guideMenu->setObjectName(QStringLiteral("guideMenu"));

@@ -187,6 +187,10 @@ int main(int argc, char** argv) {
   const bool onOwnDisplay = !Given(argc, argv, "--gtest_list_tests") &&
                             (onX || Given(argc, argv, "--gtest_filter=Ruffle")) && display.start();
   setenv("QT_QPA_PLATFORM", onOwnDisplay ? "xcb" : "offscreen", 1);
+  // On X the desktop's theme is the test's to name: GNOME's (its keys press
+  // buttons as GTK's do) for tests named OnXGnome*, else Qt's own. Offscreen
+  // has a theme of its own alone.
+  if (onOwnDisplay) setenv("QT_QPA_PLATFORMTHEME", Given(argc, argv, "--gtest_filter=OnXGnome") ? "gnome" : "generic", 1);
   // The real player on a display that offers no OpenGL (a remote X server
   // without GLX).
   if (Given(argc, argv, "--gtest_filter=RuffleWithoutOpenGL")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);

@@ -3,25 +3,32 @@
 // typed into it stay; only then does Escape click the dialog's Cancel (or
 // Close) button, whichever control has the focus. The same checks run on
 // the X server (named OnX*: there the open popup has the keyboard, as on a
-// desktop) and offscreen.
+// desktop) and offscreen. Return in the dialogs' frames is tried on the X
+// server, under the theme of a GNOME desktop and under Qt's own.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string_view>
 
 #include "project/gui_core.h"
 #include "project/list_models.h"
@@ -232,6 +239,80 @@ TEST_P(EscapeInDialogs, ClicksTheButtonWhicheverControlHasTheFocus) {
   }
 }
 
+// Return in a text box inside a frame presses the dialog's default button,
+// under GNOME's theme (tests named OnXGnome*), whose keys press buttons as
+// GTK's do, as under Qt's own; the event dialog, which has none, gives
+// Return no meaning, and the text of a text material takes it as a new
+// line. A focused check box keeps the theme's way: GNOME's presses it, Qt's
+// leaves Return to the dialog.
+class ReturnInDialogs : public EscapeInDialogs {
+ protected:
+  // The dialog's shown controls of kind W inside a frame, by name.
+  template <class W>
+  static std::vector<QString> Framed(QWidget* d) {
+    std::vector<QString> names;
+    for (W* w : d->findChildren<W*>()) {
+      bool framed = false;
+      for (QWidget* up = w->parentWidget(); up != d && !framed; up = up->parentWidget())
+        framed = qobject_cast<QGroupBox*>(up) != nullptr;
+      if (framed && w->isVisible() && w->isEnabled() && !w->objectName().startsWith(QLatin1String("qt_")))
+        names.push_back(w->objectName());
+    }
+    return names;
+  }
+
+  // Return typed into the control, as the window system hands it over;
+  // the buttons it pressed, by name.
+  std::string pressReturnIn(const QString& name) {
+    if (closed()) open();
+    QStringList pressed;
+    if (HasFatalFailure()) return {};
+    const QObject listening;  // the connections' lifetime
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+      QObject::connect(button, &QAbstractButton::clicked, &listening,
+                       [&pressed, button] { pressed << button->objectName(); });
+    auto* control = Control<QWidget>(dialog, name.toUtf8().constData());
+    control->setFocus();
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == control; })) << name.toStdString();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    Settle();
+    return pressed.join(' ').toStdString();
+  }
+};
+
+TEST_P(ReturnInDialogs, ATextBoxInAFramePressesTheDefaultButton) {
+  // The theme the test's name asks for is the one in force.
+  const bool gnome =
+      std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()).starts_with("OnXGnome/");
+  EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout),
+            gnome ? QDialogButtonBox::GnomeLayout : QDialogButtonBox::WinLayout);
+  QWidget* d = open();
+  ASSERT_NE(d, nullptr);
+  std::string defaultButton;
+  for (QPushButton* button : d->findChildren<QPushButton*>())
+    if (button->isDefault() && button->isEnabled()) defaultButton = button->objectName().toStdString();
+  const std::vector<QString> boxes = Framed<QLineEdit>(d), checks = Framed<QCheckBox>(d);
+  ASSERT_FALSE(boxes.empty());
+  for (const QString& box : boxes) {
+    EXPECT_EQ(pressReturnIn(box), defaultButton) << box.toStdString();
+    EXPECT_TRUE(!defaultButton.empty() || !closed()) << box.toStdString();
+  }
+  if (!checks.empty() && !defaultButton.empty()) {
+    if (closed()) open();
+    auto* check = Control<QCheckBox>(dialog, checks.front().toUtf8().constData());
+    const Qt::CheckState before = check->checkState();
+    EXPECT_EQ(pressReturnIn(checks.front()), gnome ? "" : defaultButton) << checks.front().toStdString();
+    EXPECT_EQ(check->checkState() != before, gnome) << checks.front().toStdString();
+  }
+  if (closed()) open();
+  ASSERT_FALSE(closed());
+  if (auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("textEdit"))) {
+    EXPECT_EQ(pressReturnIn(text->objectName()), "");
+    EXPECT_FALSE(closed());
+    EXPECT_TRUE(text->toPlainText().contains(QLatin1Char('\n')));
+  }
+}
+
 FilterState TransformOn() {
   FilterState s;
   s.colorTransform = -1;
@@ -255,6 +336,19 @@ QWidget* DialogWithACompleter(Held& held) {
   return held.get();
 }
 
+// The properties of the one material, of kind `key` (with its text), in
+// the dialog of file properties.
+std::function<QWidget*(gui::MainGUI&, Held&)> StoreDialogFor(const char* key, const char* text = "") {
+  return [key, text](gui::MainGUI&, Held& held) -> QWidget* {
+    if (GUICore::State().store.empty()) SelectOnlyItem(AddMaterialAtEnd(key, text));
+    StoreProperty::Fields f;
+    if (!StoreProperty::FillFields(f, {"IPAGothic", "IPAPGothic"})) return nullptr;
+    auto* d = static_cast<gui::StoreDialog*>(Hold<gui::StoreDialog>(held));
+    d->load(f);
+    return d;
+  };
+}
+
 // A modal dialog of the program, made over the main window, that closes
 // with its cancelButton.
 template <class D>
@@ -266,14 +360,7 @@ DialogCase Modal(const char* name, const char* input, std::vector<const char*> l
 const std::vector<DialogCase>& Dialogs() {
   static const std::vector<DialogCase> cases = {
       {"StoreDialogForAText",
-       [](gui::MainGUI&, Held& held) -> QWidget* {
-         if (GUICore::State().store.empty()) SelectOnlyItem(AddMaterialAtEnd("txt", "abc"));
-         StoreProperty::Fields f;
-         if (!StoreProperty::FillFields(f, {"IPAGothic", "IPAPGothic"})) return nullptr;
-         auto* d = static_cast<gui::StoreDialog*>(Hold<gui::StoreDialog>(held));
-         d->load(f);
-         return d;
-       },
+       StoreDialogFor("txt", "abc"),
        "cancelButton",
        "textEdit",
        {"fontList", "alignmentList"}},
@@ -324,7 +411,53 @@ const std::vector<DialogCase>& Dialogs() {
 
 std::string CaseName(const ::testing::TestParamInfo<DialogCase>& info) { return info.param.name; }
 
+// A dialog of Dialogs(), then brought by `prepare` to show the text boxes
+// in its frames.
+DialogCase Prepared(const char* name, const std::function<void(QWidget*)>& prepare = {}) {
+  DialogCase c = *std::find_if(Dialogs().begin(), Dialogs().end(),
+                               [name](const DialogCase& d) { return std::string_view(d.name) == name; });
+  if (prepare) {
+    c.open = [open = c.open, prepare](gui::MainGUI& main, Held& held) {
+      QWidget* d = open(main, held);
+      if (d) prepare(d);
+      return d;
+    };
+  }
+  return c;
+}
+
+// The dialogs with text boxes in frames.
+std::vector<DialogCase> FramedBoxDialogs() {
+  return {
+      Prepared("StoreDialogForAText"),
+      {"StoreDialogForASprite", StoreDialogFor("sprite"), "cancelButton", "spriteNameBox", {}},
+      // A shipped effect that has parameters, with the frames of its
+      // parameters shown.
+      Prepared("TextEffectDialog",
+               [](QWidget* d) {
+                 static_cast<gui::TextEffectDialog*>(d)->SetParam("@落下;1;0;0;なし;0;0;0;0");
+                 Control<QPushButton>(d, "parametersButton")->click();
+               }),
+      Prepared("ProjectDialog"),
+      Prepared("PreviewOptionDialog",
+               [](QWidget* d) { Control<QCheckBox>(d, "playerProgramCheck")->setChecked(true); }),
+      Prepared("EventDialog"),
+      // A project named, imported as a sprite, each ID raised by a value.
+      Prepared("ImportDialog",
+               [](QWidget* d) {
+                 GUICore::ImportDialogFields f;
+                 f.path = "/nonexistent/p.tsm";
+                 f.asSprite = 1;
+                 f.idMode = 2;
+                 static_cast<gui::ImportDialog*>(d)->fill(f);
+               }),
+      Prepared("FilterDialog"),
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(OnX, EscapeInDialogs, ::testing::ValuesIn(Dialogs()), CaseName);
+INSTANTIATE_TEST_SUITE_P(OnX, ReturnInDialogs, ::testing::ValuesIn(FramedBoxDialogs()), CaseName);
+INSTANTIATE_TEST_SUITE_P(OnXGnome, ReturnInDialogs, ::testing::ValuesIn(FramedBoxDialogs()), CaseName);
 INSTANTIATE_TEST_SUITE_P(, EscapeInDialogs, ::testing::ValuesIn(Dialogs()), CaseName);
 
 }  // namespace
