@@ -10,6 +10,7 @@
 #include "project/backup.h"
 #include "project/import.h"
 #include "project/project_file.h"
+#include "project/store_commands.h"
 #include "project/timelines.h"
 #include "rich_project.h"
 #include "tsm_builder.h"
@@ -20,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BuildRichProject;
 using testing::ReadBytes;
+using testing::Touch;
 
 const std::string kNoMemory = "を読み込めません：メモリが足りません";
 
@@ -209,6 +211,43 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
   EXPECT_EQ(windows.messages.back().text, "自動バックアップを読み込めません。\nファイル [" + backup.string() + "] " + kNoMemory);
   EXPECT_TRUE(leftEmpty());
   EXPECT_TRUE(fs::exists(backup));
+}
+
+// A folder of many files is read into a list that grows past what the
+// system lends, in the middle of the reading. The file list finds a
+// material's spelling at a later rebuild, the files added from the folder
+// are told as not added, and the start's backups as not readable.
+TEST_F(ProjectMemoryTest, AFolderReadWithoutTheMemoryForItsNamesIsLeftForLaterOrTold) {
+  constexpr int kFiles = 600;
+  constexpr size_t kListBytes = kFiles / 2 * sizeof(std::string);  // less than their names take
+  for (int i = 0; i < kFiles; ++i) Touch(dir / ("f" + std::to_string(i)));
+  Touch(dir / "A.PNG");
+  GUICore::State().projectPath = (dir / "p.tsm").string();
+  StoreItem image = NewStoreItem(StoreItemKind::RasterImage);
+  image.id = 1;
+  image.name = "/nowhere/a.png";
+  GUICore::State().store.push_back(image);
+  {
+    const testing::ScopedFailingAllocation memory(kListBytes);
+    GUICore::RefreshFileList();
+  }
+  EXPECT_EQ(GUICore::State().store.at(1).name, image.name);
+  GUICore::RefreshFileList();
+  ASSERT_EQ(GUICore::State().store.at(1).name, (dir / "A.PNG").string());
+
+  const std::string cannotList = "フォルダ [" + dir.path().string() + "] の中を読み込めません：メモリが足りません";
+  const std::vector<std::string> folder{dir.path().string()};
+  {
+    const testing::ScopedFailingAllocation memory(kListBytes);
+    EXPECT_FALSE(StoreCommands::AddFilesAtInsertPosition(folder));
+  }
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back().text, "次のファイルは追加されませんでした。\n" + cannotList);
+  {
+    const testing::ScopedFailingAllocation memory(kListBytes);
+    EXPECT_FALSE(GUICore::RestoreAutoBackups());
+  }
+  EXPECT_EQ(ui.messages.back().text, "自動バックアップを読み込めません。\n" + cannotList);
 }
 
 }  // namespace
