@@ -56,40 +56,54 @@ TEST(FailingAllocationTest, AnAlignedRequestTooLargeToRoundUpIsRefused) {
 }
 
 // The open project has a sprite, with its tab, its timeline and a file
-// list history, that the imported one replaces. An import that runs out of
-// memory at any step leaves it as it was and says why; the one that does
-// not makes of it what it always does.
-TEST_F(ProjectMemoryTest, AnImportThatRunsOutOfMemoryAnywhereLeavesTheOpenProjectAsItWas) {
-  BuildRichProject(dir.path());
-  const fs::path open = dir / "open.tsm", other = dir / "other.tsm";
-  ASSERT_TRUE(GUICore::SaveProject(other.string()));
-  ASSERT_TRUE(GUICore::SaveProject(open.string()));
-  const auto reopen = [&] {
+// list history, that the imported one replaces. IDs from 5 on replace the
+// open project's: the sprite, the video (whose file is found nowhere: a
+// warning follows) and the clone.
+class ImportMemoryTest : public ProjectMemoryTest {
+ protected:
+  void SetUp() override {
+    ProjectMemoryTest::SetUp();
+    BuildRichProject(dir.path());
+    ASSERT_TRUE(GUICore::SaveProject(other.string()));
+    ASSERT_TRUE(GUICore::SaveProject(open.string()));
+  }
+  // The open project as it was saved, its sprite's tab made and the sprite's
+  // timeline left shown or not.
+  void Reopen(bool spriteShown) {
     ASSERT_TRUE(GUICore::OpenProject(open.string()));
     GUICore::ShowTimeline(5, true);
-    GUICore::ShowTimeline(0, false);
+    if (!spriteShown) GUICore::ShowTimeline(0, false);
     GUICore::SaveStoreUndoState();
     GUICore::PushStoreUndoState();
     GUICore::SetModified(false);
-  };
-  // IDs from 5 on replace the open project's: the sprite, the video (whose
-  // file is found nowhere: a warning follows) and the clone.
+  }
+  Result<void> Import() { return GUICore::ImportProject(otherPath, 100, 5, 0, noName, 0); }
+
+  const fs::path open = dir / "open.tsm", other = dir / "other.tsm";
   const std::string otherPath = other.string(), noName;
-  const auto import = [&] { return GUICore::ImportProject(otherPath, 100, 5, 0, noName, 0); };
-  reopen();
+};
+
+// With the sprite's timeline shown the import shows the main one first.
+class ImportAnywhereTest : public ImportMemoryTest, public ::testing::WithParamInterface<bool> {};
+
+// An import that runs out of memory at any step leaves the open project as
+// it was and says why; the one that does not makes of it what it always
+// does.
+TEST_P(ImportAnywhereTest, AnImportThatRunsOutOfMemoryAnywhereLeavesTheOpenProjectAsItWas) {
+  Reopen(GetParam());
   const Snapshot before = Take(open);
   ASSERT_EQ(before.tabs, (std::vector<int32_t>{0, 5}));
-  ASSERT_TRUE(import().ok());
+  ASSERT_TRUE(Import().ok());
   const Snapshot imported = Take(open);
   ASSERT_FALSE(imported == before);
 
   int64_t n = 0;
   for (bool failed = true; failed; ++n) {
-    reopen();
+    Reopen(GetParam());
     Result<void> result;
     {
       const testing::ScopedFailingAllocationAt memory(n);
-      result = import();
+      result = Import();
       failed = memory.failed();
     }
     if (result) {
@@ -101,6 +115,11 @@ TEST_F(ProjectMemoryTest, AnImportThatRunsOutOfMemoryAnywhereLeavesTheOpenProjec
   }
   EXPECT_GT(n, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shown, ImportAnywhereTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& shown) {
+                           return shown.param ? "SpriteTimeline" : "MainTimeline";
+                         });
 
 // Whether this process holds the file open.
 bool HeldOpen(const fs::path& file) {
