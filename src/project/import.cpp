@@ -230,6 +230,15 @@ void JoinEvents(Merge& merge) noexcept {
   m.caption.swap(merge.caption);
 }
 
+// Memory that runs out as the windows are told costs that one notice alone.
+template <typename Notice>
+void Tell(const Notice& notice) {
+  try {
+    notice();
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t idLimit, int32_t options,
@@ -269,24 +278,22 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
   // program.
   if (merge.showsMain) {
     // Shown before the imported events join it, whose labels stay as they came.
-    try {
+    Tell([] {
       ShowTimeline(0, false);
       ui::Windows().focusFileList();
-    } catch (const std::bad_alloc&) {
-    }
+    });
   }
   JoinEvents(merge);
-  try {
-    if (tabsChanged) ui::Windows().drawTabsAndHeader();
-    if (captionChanged) ui::Windows().setCaption(Caption());
-    // Imported all the same: the files may still turn up beside this project.
+  if (tabsChanged) Tell([] { ui::Windows().drawTabsAndHeader(); });
+  if (captionChanged) Tell([] { ui::Windows().setCaption(Caption()); });
+  // Imported all the same: the files may still turn up beside this project.
+  Tell([&missing] {
     std::vector<std::string> lines;
     for (const std::string& name : missing) lines.push_back("[" + name + "]");
     StoreCommands::WarnWithList("インポートした素材の次のファイルが、記録された場所にもインポートしたプロジェクトの"
                                 "フォルダにもありません。",
                                 lines);
-  } catch (const std::bad_alloc&) {
-  }
+  });
   return {};
 }
 

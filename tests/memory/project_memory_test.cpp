@@ -121,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(Shown, ImportAnywhereTest, ::testing::Values(false, tru
                            return shown.param ? "SpriteTimeline" : "MainTimeline";
                          });
 
+// Each notice of an import reaches the windows on its own.
+TEST_F(ImportMemoryTest, ATabStripNotRedrawnForWantOfMemoryLeavesTheOtherNotices) {
+  struct RunningOutOnTabs : testing::RecordingUi {
+    void drawTabsAndHeader() override { throw std::bad_alloc(); }
+  };
+  Reopen(false);
+  RunningOutOnTabs windows;
+  ASSERT_TRUE(Import().ok());
+  EXPECT_EQ(windows.caption, GUICore::Caption());
+  EXPECT_EQ(windows.messages.size(), 1u);  // the file found nowhere
+}
+
 // Whether this process holds the file open.
 bool HeldOpen(const fs::path& file) {
   std::error_code ec;
