@@ -255,6 +255,7 @@ Offered Offer(const fs::path& backupPath) {
   try {
     data = TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));
   } catch (const std::bad_alloc&) {
+    *bytes = fileio::FileBytes();
     return noMemory();
   }
   if (!data) return Unreadable(Damaged(backupPath));
@@ -266,7 +267,9 @@ Offered Offer(const fs::path& backupPath) {
   try {
     InstallProject(std::move(*data));
   } catch (const std::bad_alloc&) {
+    // What was installed goes before the failure is told.
     data = Failure{};
+    NewProjectWithoutPath();
     return noMemory();
   }
   SetModified(true);

@@ -268,6 +268,9 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
     working.items().reserve(working.items().size() + merge.events.items().size());
     m.storeUndo.reserve(1);
   } catch (const std::bad_alloc&) {
+    // What was staged goes before the message is made.
+    merge = Merge{};
+    missing = {};
     return Failure{TSMModule::NoMemoryReason()};
   }
   const bool captionChanged = merge.caption != Caption();

@@ -207,7 +207,12 @@ TEST_F(ProjectMemoryTest, AProjectTheMemoryCannotHoldIsRefusedAndWhatWasThereSta
 // and the start's restore say so as they do when the records do not fit,
 // and leave an empty project; the backup stays for a later start.
 TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
-  // Runs out as the files of a project are shown, once armed.
+  static const auto leftEmpty = [] {
+    return GUICore::Caption() == GUICore::kNewProjectCaption && GUICore::State().store.empty() &&
+           GUICore::State().events.empty() && GUICore::State().timelines.size() == 1;
+  };
+  // Runs out as the files of a project are shown, once armed; notes whether
+  // what was shown had gone when the failure was told.
   struct RunningOutOnShow : testing::RecordingUi {
     void storeChanged() override {
       if (armed && !GUICore::State().store.empty()) {
@@ -215,7 +220,13 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
         throw std::bad_alloc();
       }
     }
+    ui::Answer message(const std::string& title, const std::string& text, ui::Icon icon,
+                       ui::Buttons buttons) override {
+      emptyWhenTold = leftEmpty();
+      return RecordingUi::message(title, text, icon, buttons);
+    }
     bool armed = false;
+    bool emptyWhenTold = false;
   };
   BuildRichProject(dir.path());
   const fs::path path = dir / "p.tsm", backup = dir / "left.tmp";
@@ -223,16 +234,13 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
   GUICore::SetModified(true);
   GUICore::WriteAutoBackup(backup, false);
   RunningOutOnShow windows;
-  const auto leftEmpty = [] {
-    return GUICore::Caption() == GUICore::kNewProjectCaption && GUICore::State().store.empty() &&
-           GUICore::State().events.empty() && GUICore::State().timelines.size() == 1;
-  };
 
   windows.armed = true;
   EXPECT_FALSE(GUICore::OpenProject(path.string()));
   EXPECT_FALSE(windows.armed);
   ASSERT_FALSE(windows.messages.empty());
   EXPECT_EQ(windows.messages.back().text, "ファイル [p.tsm] " + kNoMemory);
+  EXPECT_TRUE(windows.emptyWhenTold);
   EXPECT_TRUE(leftEmpty());
   EXPECT_TRUE(GUICore::State().projectPath.empty());
 
@@ -240,6 +248,7 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
   EXPECT_FALSE(GUICore::RestoreAutoBackup(backup));
   EXPECT_FALSE(windows.armed);
   EXPECT_EQ(windows.messages.back().text, "自動バックアップを読み込めません。\nファイル [" + backup.string() + "] " + kNoMemory);
+  EXPECT_TRUE(windows.emptyWhenTold);
   EXPECT_TRUE(leftEmpty());
   EXPECT_TRUE(fs::exists(backup));
 }
