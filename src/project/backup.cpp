@@ -255,6 +255,7 @@ Offered Offer(const fs::path& backupPath) {
   try {
     data = TSMModule::ReadProjectBody(r, TSMModule::EventLayout::V0A3, GetFolderPart(backupPath.string()));
   } catch (const std::bad_alloc&) {
+    *bytes = fileio::FileBytes();
     return noMemory();
   }
   if (!data) return Unreadable(Damaged(backupPath));
@@ -266,7 +267,9 @@ Offered Offer(const fs::path& backupPath) {
   try {
     InstallProject(std::move(*data));
   } catch (const std::bad_alloc&) {
+    // What was installed goes before the failure is told.
     data = Failure{};
+    NewProjectWithoutPath();
     return noMemory();
   }
   SetModified(true);
@@ -334,16 +337,24 @@ bool RestoreAutoBackups() {
   // their names. A lock file that cannot be made (a read-only folder) is
   // held by nobody either, nor is any where locks do not work.
   std::vector<Backup> ownerless;
-  std::error_code ec;
-  for (fs::directory_iterator it(b.folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const int number = NumberOf(it->path().filename().string());
-    if (number == 0) continue;
-    HeldLock lock;
-    const Taken taken = number == b.own.number ? Taken::Held : Lock(b, number, lock);
-    std::error_code absent;
-    if (taken == Taken::Held || taken == Taken::Unlockable ||
-        (taken == Taken::Impossible && !fs::exists(LockFile(b.folder, number), absent)))
-      ownerless.push_back(Backup{number, std::move(lock)});
+  // A folder listed only in part could hide the backup to offer first:
+  // without the memory for all of it none is offered, and all stay.
+  try {
+    int error = 0;
+    for (const std::string& name : PathModule::FolderNames(b.folder.string(), error)) {
+      const int number = NumberOf(name);
+      if (number == 0) continue;
+      HeldLock lock;
+      const Taken taken = number == b.own.number ? Taken::Held : Lock(b, number, lock);
+      std::error_code absent;
+      if (taken == Taken::Held || taken == Taken::Unlockable ||
+          (taken == Taken::Impossible && !fs::exists(LockFile(b.folder, number), absent)))
+        ownerless.push_back(Backup{number, std::move(lock)});
+    }
+  } catch (const std::bad_alloc&) {
+    ownerless.clear();
+    Unreadable("フォルダ [" + b.folder.string() + "] の中を読み込めません：" + fileio::ReasonText(ENOMEM), Offered::Left);
+    return false;
   }
   std::sort(ownerless.begin(), ownerless.end(), [](const Backup& x, const Backup& y) { return x.number < y.number; });
 

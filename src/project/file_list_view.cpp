@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -35,17 +36,22 @@ std::string AsciiLower(std::string s) {
 }
 
 // The plain files of a folder by their names in lower case; of names that
-// differ only in case, the first in name order.
+// differ only in case, the first in name order. None when memory runs out:
+// the paths are repaired at a later rebuild.
 std::map<std::string, std::string> FilesByLowerName(const std::string& folder) {
   std::map<std::string, std::string> files;
-  std::vector<std::filesystem::path> entries;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError)) entries.push_back(it->path());
+  try {
+    int error = 0;
+    std::vector<std::string> names = PathModule::FolderNames(folder, error);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::filesystem::path path = std::filesystem::path(folder) / name;
+      std::error_code typeError;
+      if (std::filesystem::is_regular_file(path, typeError)) files.emplace(AsciiLower(name), path.string());
+    }
+  } catch (const std::bad_alloc&) {
+    files.clear();
   }
-  std::sort(entries.begin(), entries.end());
-  for (const auto& e : entries) files.emplace(AsciiLower(e.filename().string()), e.string());
   return files;
 }
 

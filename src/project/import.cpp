@@ -126,6 +126,7 @@ struct Merge {
   bool deletesSprite = false;
   std::vector<Timeline> added;   // appended in order
   OneBased<EventRecord> events;  // appended to the working list
+  bool showsMain = false;        // the main timeline is shown first
   std::string caption;           // with the unsaved mark
 };
 
@@ -193,11 +194,13 @@ void Stage(TSMModule::ProjectData& data, const ImportPlan& plan, int32_t options
   }
 }
 
-// Takes the merge over. Room was made for everything it adds, so nothing
-// here allocates, and it cannot stop halfway. True when a sprite's tab went
-// with its timeline.
+// Takes the merge over but for the events it appends (JoinEvents). Room
+// was made for everything it adds, so nothing here allocates, and it cannot
+// stop halfway; the main timeline's events become the working list by
+// moving. True when a sprite's tab went with its timeline.
 bool Commit(Merge& merge) noexcept {
   Model& m = State();
+  if (merge.showsMain) SelectTimelineData(0, false);
   m.store = std::move(merge.store);
   bool tabs = false;
   for (const int32_t t : merge.deleted) {
@@ -215,11 +218,25 @@ bool Commit(Merge& merge) noexcept {
     timeline.key = NewTimelineKey();
     m.timelines.push_back(std::move(timeline));
   }
-  for (EventRecord& e : merge.events) m.events.push_back(std::move(e));
   ClearStoreUndo();
+  return tabs;
+}
+
+// The rest of the taking over, which cannot fail either.
+void JoinEvents(Merge& merge) noexcept {
+  Model& m = State();
+  for (EventRecord& e : merge.events) m.events.push_back(std::move(e));
   m.modified = -1;
   m.caption.swap(merge.caption);
-  return tabs;
+}
+
+// Memory that runs out as the windows are told costs that one notice alone.
+template <typename Notice>
+void Tell(const Notice& notice) {
+  try {
+    notice();
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace
@@ -232,6 +249,7 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
   // runs out leaves that project as it was.
   Merge merge;
   std::vector<std::string> missing;
+  Model& m = State();
   try {
     Result<TSMModule::ProjectData> loaded = TSMModule::LoadProjectFile(path);
     if (!loaded) return Failure{loaded.message()};
@@ -241,17 +259,18 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
       return Failure{message};
     Stage(*loaded, plan, options, spriteName, merge);
     missing = std::move(plan.missing);
-    Model& m = State();
-    // Deleting a sprite shows the main timeline first.
-    if (merge.deletesSprite && m.shownTimeline != 0) {
-      ShowTimeline(0, false);
-      ui::Windows().focusFileList();
-    }
+    // Deleting a sprite shows the main timeline first, its events the
+    // working list the imported ones join.
+    merge.showsMain = merge.deletesSprite && m.shownTimeline != 0;
     merge.caption = MarkedCaption(-1);
     m.timelines.reserve(m.timelines.size() + merge.added.size());
-    m.events.items().reserve(m.events.items().size() + merge.events.items().size());
+    OneBased<EventRecord>& working = merge.showsMain ? m.timelines[0].events : m.events;
+    working.items().reserve(working.items().size() + merge.events.items().size());
     m.storeUndo.reserve(1);
   } catch (const std::bad_alloc&) {
+    // What was staged goes before the message is made.
+    merge = Merge{};
+    missing = {};
     return Failure{TSMModule::NoMemoryReason()};
   }
   const bool captionChanged = merge.caption != Caption();
@@ -260,17 +279,24 @@ Result<void> ImportProject(const std::string& path, int32_t idOffset, int32_t id
   // The project holds the import from here on: memory that runs out while
   // the windows are told must neither pass it off as failed nor end the
   // program.
-  try {
-    if (tabsChanged) ui::Windows().drawTabsAndHeader();
-    if (captionChanged) ui::Windows().setCaption(Caption());
-    // Imported all the same: the files may still turn up beside this project.
+  if (merge.showsMain) {
+    // Shown before the imported events join it, whose labels stay as they came.
+    Tell([] {
+      ShowTimeline(0, false);
+      ui::Windows().focusFileList();
+    });
+  }
+  JoinEvents(merge);
+  if (tabsChanged) Tell([] { ui::Windows().drawTabsAndHeader(); });
+  if (captionChanged) Tell([] { ui::Windows().setCaption(Caption()); });
+  // Imported all the same: the files may still turn up beside this project.
+  Tell([&missing] {
     std::vector<std::string> lines;
     for (const std::string& name : missing) lines.push_back("[" + name + "]");
     StoreCommands::WarnWithList("インポートした素材の次のファイルが、記録された場所にもインポートしたプロジェクトの"
                                 "フォルダにもありません。",
                                 lines);
-  } catch (const std::bad_alloc&) {
-  }
+  });
   return {};
 }
 

@@ -2,6 +2,7 @@
 #include "platform/encoding.h"
 
 #include <dirent.h>
+#include <errno.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -206,17 +207,31 @@ std::optional<std::string> FindInFolder(std::string_view folder, std::string_vie
   std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   std::string exact = prefix + std::string(name);
   if (ExistsOnDisk(exact)) return exact;
-  // Read with the system's calls: the library's directory iterator ends
-  // the program when memory runs out as it names an entry.
-  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+  int error = 0;
   std::optional<std::string> best;
-  while (const dirent* e = entries ? ::readdir(entries.get()) : nullptr) {
-    const std::string_view entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (EqualsNoCase(entry, name) && (!best || entry < *best)) best = entry;
-  }
+  for (std::string& entry : FolderNames(dir.empty() ? "." : dir, error))
+    if (EqualsNoCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
   if (!best) return std::nullopt;
   return prefix + *best;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder, int& error) {
+  // Read with the system's calls: the library's directory iterator ends
+  // the program when memory runs out as it names an entry.
+  std::vector<std::string> names;
+  const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
+  error = entries ? 0 : errno;
+  while (entries) {
+    errno = 0;
+    const dirent* e = ::readdir(entries.get());
+    if (e == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
 }
 
 }  // namespace tesmiro::PathModule

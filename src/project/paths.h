@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tesmiro::GUICore {
 
@@ -55,5 +56,11 @@ std::optional<std::string> LocateFile(std::string_view stored, std::string_view 
 // it exists, else the (alphabetically first) entry whose name matches
 // without regard to ASCII case; nullopt when there is none.
 std::optional<std::string> FindInFolder(std::string_view folder, std::string_view name);
+
+// The names in a folder but "." and "..", in the order the system lists
+// them; `error` gets the errno value that stopped the reading (the names
+// read until then come back), else 0. Memory that runs out throws
+// std::bad_alloc.
+std::vector<std::string> FolderNames(const std::string& folder, int& error);
 
 }  // namespace tesmiro::PathModule

@@ -483,11 +483,13 @@ bool OpenProject(const std::string& givenPath) {
   m.projectPath = path;
   SetCaption("[ " + GetFileNamePart(path) + " ] - Tesmiro");
   Result<TSMModule::ProjectData> data = TSMModule::LoadProjectFile(path);
-  // Showing it takes memory too; what was installed goes as the failure
-  // leaves, and the file is told as one that did not fit.
+  // Showing it takes memory too; what was installed goes before the failure
+  // is told, and the file is told as one that did not fit.
   try {
     if (data) InstallProject(std::move(*data));
   } catch (const std::bad_alloc&) {
+    m.projectPath.clear();
+    NewProject();
     data = Failure{TSMModule::NoMemoryReason()};
   }
   if (!data) {

@@ -1,8 +1,10 @@
 #include "project/store_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <unordered_map>
 
@@ -51,17 +53,21 @@ constexpr size_t kListedLines = 20;
 // The plain files of a folder in name order: no subfolders, no hidden
 // files; or, for a folder that cannot be listed, the line that says why.
 Result<std::vector<std::string>> PlainFiles(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    std::error_code typeError;
-    if (name.empty() || name[0] == '.' || !it->is_regular_file(typeError)) continue;
-    names.push_back(name);
+  int error = 0;
+  try {
+    std::vector<std::string> names = PathModule::FolderNames(folder.string(), error);
+    if (error == 0) {
+      std::erase_if(names, [&folder](const std::string& name) {
+        std::error_code typeError;
+        return name.starts_with('.') || !fs::is_regular_file(folder / name, typeError);
+      });
+      std::sort(names.begin(), names.end());
+      return names;
+    }
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
   }
-  if (ec) return Failure{"フォルダ [" + folder.string() + "] の中を読み込めません：" + fileio::ReasonText(ec.value())};
-  std::sort(names.begin(), names.end());
-  return names;
+  return Failure{"フォルダ [" + folder.string() + "] の中を読み込めません：" + fileio::ReasonText(error)};
 }
 
 bool IsFolder(const std::string& path) {

@@ -54,11 +54,10 @@ void TakeIntoWorkingList(int32_t target) {
   events.clear();
 }
 
-// Loads the target's events into the working list as inserting them one by
-// one would: label names made unique against the labels before them.
-bool LoadWorkingList(int32_t target) {
+// Makes the working list's label names unique as inserting its events one
+// by one would: each against the labels before it.
+bool MakeLabelsUnique() {
   Model& m = State();
-  TakeIntoWorkingList(target);
   std::unordered_set<std::string> labels;
   bool renamed = false;
   for (auto& e : m.events) {
@@ -139,11 +138,14 @@ void ShowTimeline(int32_t target, bool byId) {
     }
   }
   target = ResolveTarget(target, byId);
+  // The lists only move until the target is the working list: memory that
+  // runs out after that leaves every timeline whole.
   WriteBackWorkingList();
   m.shownTimeline = target;
+  TakeIntoWorkingList(target);
 
   EventListModule::ResetEventRows();
-  LoadWorkingList(target);
+  MakeLabelsUnique();
   if (!m.events.empty()) {
     rows.currentRow = m.events.count() - 1;  // where inserting them one by one leaves it
     SetModified(true);

@@ -10,6 +10,7 @@
 #include "project/backup.h"
 #include "project/import.h"
 #include "project/project_file.h"
+#include "project/store_commands.h"
 #include "project/timelines.h"
 #include "rich_project.h"
 #include "tsm_builder.h"
@@ -20,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::BuildRichProject;
 using testing::ReadBytes;
+using testing::Touch;
 
 const std::string kNoMemory = "を読み込めません：メモリが足りません";
 
@@ -54,40 +56,54 @@ TEST(FailingAllocationTest, AnAlignedRequestTooLargeToRoundUpIsRefused) {
 }
 
 // The open project has a sprite, with its tab, its timeline and a file
-// list history, that the imported one replaces. An import that runs out of
-// memory at any step leaves it as it was and says why; the one that does
-// not makes of it what it always does.
-TEST_F(ProjectMemoryTest, AnImportThatRunsOutOfMemoryAnywhereLeavesTheOpenProjectAsItWas) {
-  BuildRichProject(dir.path());
-  const fs::path open = dir / "open.tsm", other = dir / "other.tsm";
-  ASSERT_TRUE(GUICore::SaveProject(other.string()));
-  ASSERT_TRUE(GUICore::SaveProject(open.string()));
-  const auto reopen = [&] {
+// list history, that the imported one replaces. IDs from 5 on replace the
+// open project's: the sprite, the video (whose file is found nowhere: a
+// warning follows) and the clone.
+class ImportMemoryTest : public ProjectMemoryTest {
+ protected:
+  void SetUp() override {
+    ProjectMemoryTest::SetUp();
+    BuildRichProject(dir.path());
+    ASSERT_TRUE(GUICore::SaveProject(other.string()));
+    ASSERT_TRUE(GUICore::SaveProject(open.string()));
+  }
+  // The open project as it was saved, its sprite's tab made and the sprite's
+  // timeline left shown or not.
+  void Reopen(bool spriteShown) {
     ASSERT_TRUE(GUICore::OpenProject(open.string()));
     GUICore::ShowTimeline(5, true);
-    GUICore::ShowTimeline(0, false);
+    if (!spriteShown) GUICore::ShowTimeline(0, false);
     GUICore::SaveStoreUndoState();
     GUICore::PushStoreUndoState();
     GUICore::SetModified(false);
-  };
-  // IDs from 5 on replace the open project's: the sprite, the video (whose
-  // file is found nowhere: a warning follows) and the clone.
+  }
+  Result<void> Import() { return GUICore::ImportProject(otherPath, 100, 5, 0, noName, 0); }
+
+  const fs::path open = dir / "open.tsm", other = dir / "other.tsm";
   const std::string otherPath = other.string(), noName;
-  const auto import = [&] { return GUICore::ImportProject(otherPath, 100, 5, 0, noName, 0); };
-  reopen();
+};
+
+// With the sprite's timeline shown the import shows the main one first.
+class ImportAnywhereTest : public ImportMemoryTest, public ::testing::WithParamInterface<bool> {};
+
+// An import that runs out of memory at any step leaves the open project as
+// it was and says why; the one that does not makes of it what it always
+// does.
+TEST_P(ImportAnywhereTest, AnImportThatRunsOutOfMemoryAnywhereLeavesTheOpenProjectAsItWas) {
+  Reopen(GetParam());
   const Snapshot before = Take(open);
   ASSERT_EQ(before.tabs, (std::vector<int32_t>{0, 5}));
-  ASSERT_TRUE(import().ok());
+  ASSERT_TRUE(Import().ok());
   const Snapshot imported = Take(open);
   ASSERT_FALSE(imported == before);
 
   int64_t n = 0;
   for (bool failed = true; failed; ++n) {
-    reopen();
+    Reopen(GetParam());
     Result<void> result;
     {
       const testing::ScopedFailingAllocationAt memory(n);
-      result = import();
+      result = Import();
       failed = memory.failed();
     }
     if (result) {
@@ -98,6 +114,23 @@ TEST_F(ProjectMemoryTest, AnImportThatRunsOutOfMemoryAnywhereLeavesTheOpenProjec
     }
   }
   EXPECT_GT(n, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shown, ImportAnywhereTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& shown) {
+                           return shown.param ? "SpriteTimeline" : "MainTimeline";
+                         });
+
+// Each notice of an import reaches the windows on its own.
+TEST_F(ImportMemoryTest, ATabStripNotRedrawnForWantOfMemoryLeavesTheOtherNotices) {
+  struct RunningOutOnTabs : testing::RecordingUi {
+    void drawTabsAndHeader() override { throw std::bad_alloc(); }
+  };
+  Reopen(false);
+  RunningOutOnTabs windows;
+  ASSERT_TRUE(Import().ok());
+  EXPECT_EQ(windows.caption, GUICore::Caption());
+  EXPECT_EQ(windows.messages.size(), 1u);  // the file found nowhere
 }
 
 // Whether this process holds the file open.
@@ -174,7 +207,12 @@ TEST_F(ProjectMemoryTest, AProjectTheMemoryCannotHoldIsRefusedAndWhatWasThereSta
 // and the start's restore say so as they do when the records do not fit,
 // and leave an empty project; the backup stays for a later start.
 TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
-  // Runs out as the files of a project are shown, once armed.
+  static const auto leftEmpty = [] {
+    return GUICore::Caption() == GUICore::kNewProjectCaption && GUICore::State().store.empty() &&
+           GUICore::State().events.empty() && GUICore::State().timelines.size() == 1;
+  };
+  // Runs out as the files of a project are shown, once armed; notes whether
+  // what was shown had gone when the failure was told.
   struct RunningOutOnShow : testing::RecordingUi {
     void storeChanged() override {
       if (armed && !GUICore::State().store.empty()) {
@@ -182,7 +220,13 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
         throw std::bad_alloc();
       }
     }
+    ui::Answer message(const std::string& title, const std::string& text, ui::Icon icon,
+                       ui::Buttons buttons) override {
+      emptyWhenTold = leftEmpty();
+      return RecordingUi::message(title, text, icon, buttons);
+    }
     bool armed = false;
+    bool emptyWhenTold = false;
   };
   BuildRichProject(dir.path());
   const fs::path path = dir / "p.tsm", backup = dir / "left.tmp";
@@ -190,16 +234,13 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
   GUICore::SetModified(true);
   GUICore::WriteAutoBackup(backup, false);
   RunningOutOnShow windows;
-  const auto leftEmpty = [] {
-    return GUICore::Caption() == GUICore::kNewProjectCaption && GUICore::State().store.empty() &&
-           GUICore::State().events.empty() && GUICore::State().timelines.size() == 1;
-  };
 
   windows.armed = true;
   EXPECT_FALSE(GUICore::OpenProject(path.string()));
   EXPECT_FALSE(windows.armed);
   ASSERT_FALSE(windows.messages.empty());
   EXPECT_EQ(windows.messages.back().text, "ファイル [p.tsm] " + kNoMemory);
+  EXPECT_TRUE(windows.emptyWhenTold);
   EXPECT_TRUE(leftEmpty());
   EXPECT_TRUE(GUICore::State().projectPath.empty());
 
@@ -207,8 +248,46 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
   EXPECT_FALSE(GUICore::RestoreAutoBackup(backup));
   EXPECT_FALSE(windows.armed);
   EXPECT_EQ(windows.messages.back().text, "自動バックアップを読み込めません。\nファイル [" + backup.string() + "] " + kNoMemory);
+  EXPECT_TRUE(windows.emptyWhenTold);
   EXPECT_TRUE(leftEmpty());
   EXPECT_TRUE(fs::exists(backup));
+}
+
+// A folder of many files is read into a list that grows past what the
+// system lends, in the middle of the reading. The file list finds a
+// material's spelling at a later rebuild, the files added from the folder
+// are told as not added, and the start's backups as not readable.
+TEST_F(ProjectMemoryTest, AFolderReadWithoutTheMemoryForItsNamesIsLeftForLaterOrTold) {
+  constexpr int kFiles = 600;
+  constexpr size_t kListBytes = kFiles / 2 * sizeof(std::string);  // less than their names take
+  for (int i = 0; i < kFiles; ++i) Touch(dir / ("f" + std::to_string(i)));
+  Touch(dir / "A.PNG");
+  GUICore::State().projectPath = (dir / "p.tsm").string();
+  StoreItem image = NewStoreItem(StoreItemKind::RasterImage);
+  image.id = 1;
+  image.name = "/nowhere/a.png";
+  GUICore::State().store.push_back(image);
+  {
+    const testing::ScopedFailingAllocation memory(kListBytes);
+    GUICore::RefreshFileList();
+  }
+  EXPECT_EQ(GUICore::State().store.at(1).name, image.name);
+  GUICore::RefreshFileList();
+  ASSERT_EQ(GUICore::State().store.at(1).name, (dir / "A.PNG").string());
+
+  const std::string cannotList = "フォルダ [" + dir.path().string() + "] の中を読み込めません：メモリが足りません";
+  const std::vector<std::string> folder{dir.path().string()};
+  {
+    const testing::ScopedFailingAllocation memory(kListBytes);
+    EXPECT_FALSE(StoreCommands::AddFilesAtInsertPosition(folder));
+  }
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.back().text, "次のファイルは追加されませんでした。\n" + cannotList);
+  {
+    const testing::ScopedFailingAllocation memory(kListBytes);
+    EXPECT_FALSE(GUICore::RestoreAutoBackups());
+  }
+  EXPECT_EQ(ui.messages.back().text, "自動バックアップを読み込めません。\n" + cannotList);
 }
 
 }  // namespace
