@@ -15,7 +15,8 @@
 #   start ARGS...       starts $tesmiro with ARGS in the background, its
 #                       output into $work/tesmiro.log; $pid is its id
 #   fail TEXT           says TEXT and what the programs wrote, and exits 1
-#   titled TITLE        whether a window titled TITLE is there
+#   titled TITLE        whether a window titled TITLE is there (the whole
+#                       title, as everywhere here)
 #   until_true CONDITION
 #                       waits until the shell CONDITION holds, else fails
 #                       (60 s)
@@ -93,7 +94,7 @@ window_of() {
       echo "tesmiro ended early on $DISPLAY:" >&2; cat "$work/tesmiro.log" >&2
       echo "the display server said:" >&2; cat "$work/xvfb.log" >&2; return 1
     fi
-    found=$(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n 1)
+    found=$(ids_titled "$1" | head -n 1)
     [ -n "$found" ] && { echo "$found"; return 0; }
   done
   echo "no window titled \"$1\"; windows:" >&2; xwininfo -root -tree | grep '"' | head -n 20 >&2
@@ -108,7 +109,13 @@ start() {
 
 fail() { echo "$*"; cat "$work/tesmiro.log"; exit 1; }
 
-titled() { xwininfo -root -tree | grep -qF "\"$1\""; }
+# The ids of the windows titled `$1`. The server's list gives each window's
+# title, then its class, which is the program's name ("tesmiro" "Tesmiro")
+# in every window of the program: a title is the quoted text before the
+# colon, or a question titled "Tesmiro" would be any window of the program.
+ids_titled() { xwininfo -root -tree | grep -F " \"$1\": (" | awk '{print $1}'; }
+
+titled() { [ -n "$(ids_titled "$1")" ]; }
 
 until_true() {
   for _ in $(seq 1 300); do
@@ -123,7 +130,7 @@ until_true() {
 # hidden group leader and the splash picture, which hands the keyboard on
 # to a question that stands before the main window, are "Tesmiro" too.
 shown_titled() {
-  for w in $(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}'); do
+  for w in $(ids_titled "$1"); do
     xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_SPLASH && continue
     echo "$w"
