@@ -60,8 +60,20 @@ wait_for() {
   done
   fail "this never came: $1"
 }
-# Whether `$1`, not necessarily a child of ours, still runs.
-alive() { [ -e "/proc/$1" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -c 1)" != Z ]; }
+# Whether `$1`, not necessarily a child of ours, still runs: any thread of
+# it. Its first thread that has ended waits as a zombie for the others, and
+# its files stay open until the last has ended; the lock on its backup among
+# them, which keeps the next start from offering that backup.
+alive() {
+  for task in /proc/"$1"/task/*/stat; do
+    [ -e "$task" ] || continue
+    case "$(sed 's/.*) //' "$task" | cut -c 1)" in
+      Z | X) ;;
+      *) return 0 ;;
+    esac
+  done
+  return 1
+}
 # In the window of the program $pid, once shown, a new folder item named
 # "editedbytest", not saved; then many files in its scratch folder,
 # $folder: removing them takes the end a while, so that a signal sent once
