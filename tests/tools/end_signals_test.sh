@@ -81,7 +81,9 @@ alive() {
 edit_and_crowd() {
   window_of "[ p.tsm ] - Tesmiro" "$pid" >/dev/null
   folder=$(scratch_of "$pid")
-  press_in "[ p.tsm ] - Tesmiro" ctrl+l 'titled "ファイルのプロパティ"'
+  # A second Ctrl+L finds the window blocked by the property window that
+  # the first opened.
+  press_in "[ p.tsm ] - Tesmiro" ctrl+l 'titled "ファイルのプロパティ"' again
   focus "ファイルのプロパティ"
   xdotool type --delay 20 editedbytest
   press_in "ファイルのプロパティ" Return '! titled "ファイルのプロパティ"'
@@ -110,8 +112,9 @@ window_of "(新規) - Tesmiro" "$pid" >/dev/null
 folder=$(scratch_of "$pid")
 press_in "Tesmiro" Return 'titled "[ p.tsm ] - Tesmiro *"'
 rm "$backup"
-# The fixture streams a WAV file, which the build warns of.
-press_in "[ p.tsm ] - Tesmiro *" F5 '[ -e "$folder/_preview.html" ] && titled "警告"'
+# The fixture streams a WAV file, which the build warns of. A second F5 is
+# refused while the preview is built, and its warning then holds the window.
+press_in "[ p.tsm ] - Tesmiro *" F5 '[ -e "$folder/_preview.html" ] && titled "警告"' again
 end_with 15 "$pid"
 [ ! -e "$folder" ] || fail "the scratch folder $folder with the preview stayed after SIGTERM"
 [ "$(head -c 6 "$backup" 2>/dev/null)" = TSMBUP ] || fail "the unsaved changes are not in the backup"
