@@ -60,8 +60,20 @@ wait_for() {
   done
   fail "this never came: $1"
 }
-# Whether `$1`, not necessarily a child of ours, still runs.
-alive() { [ -e "/proc/$1" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -c 1)" != Z ]; }
+# Whether `$1`, not necessarily a child of ours, still runs: any thread of
+# it. Its first thread that has ended waits as a zombie for the others, and
+# its files stay open until the last has ended; the lock on its backup among
+# them, which keeps the next start from offering that backup.
+alive() {
+  for task in /proc/"$1"/task/*/stat; do
+    [ -e "$task" ] || continue
+    case "$(sed 's/.*) //' "$task" | cut -c 1)" in
+      Z | X) ;;
+      *) return 0 ;;
+    esac
+  done
+  return 1
+}
 # In the window of the program $pid, once shown, a new folder item named
 # "editedbytest", not saved; then many files in its scratch folder,
 # $folder: removing them takes the end a while, so that a signal sent once
@@ -69,7 +81,9 @@ alive() { [ -e "/proc/$1" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -c 1)" 
 edit_and_crowd() {
   window_of "[ p.tsm ] - Tesmiro" "$pid" >/dev/null
   folder=$(scratch_of "$pid")
-  press_in "[ p.tsm ] - Tesmiro" ctrl+l 'titled "ファイルのプロパティ"'
+  # A second Ctrl+L finds the window blocked by the property window that
+  # the first opened.
+  press_in "[ p.tsm ] - Tesmiro" ctrl+l 'titled "ファイルのプロパティ"' again
   focus "ファイルのプロパティ"
   xdotool type --delay 20 editedbytest
   press_in "ファイルのプロパティ" Return '! titled "ファイルのプロパティ"'
@@ -98,8 +112,9 @@ window_of "(新規) - Tesmiro" "$pid" >/dev/null
 folder=$(scratch_of "$pid")
 press_in "Tesmiro" Return 'titled "[ p.tsm ] - Tesmiro *"'
 rm "$backup"
-# The fixture streams a WAV file, which the build warns of.
-press_in "[ p.tsm ] - Tesmiro *" F5 '[ -e "$folder/_preview.html" ] && titled "警告"'
+# The fixture streams a WAV file, which the build warns of. A second F5 is
+# refused while the preview is built, and its warning then holds the window.
+press_in "[ p.tsm ] - Tesmiro *" F5 '[ -e "$folder/_preview.html" ] && titled "警告"' again
 end_with 15 "$pid"
 [ ! -e "$folder" ] || fail "the scratch folder $folder with the preview stayed after SIGTERM"
 [ "$(head -c 6 "$backup" 2>/dev/null)" = TSMBUP ] || fail "the unsaved changes are not in the backup"

@@ -15,19 +15,25 @@
 #   start ARGS...       starts $tesmiro with ARGS in the background, its
 #                       output into $work/tesmiro.log; $pid is its id
 #   fail TEXT           says TEXT and what the programs wrote, and exits 1
-#   titled TITLE        whether a window titled TITLE is there
-#   until_true CONDITION
+#   titled TITLE        whether a window titled TITLE is there (the whole
+#                       title, as everywhere here)
+#   until_true CONDITION [AGAIN]
 #                       waits until the shell CONDITION holds, else fails
-#                       (60 s)
+#                       (60 s); runs AGAIN every 5 s meanwhile
 #   shown_titled TITLE  the id of the shown window titled TITLE (a splash
 #                       picture aside), if there is one
+#   has_keyboard TITLE  whether that window has the keyboard; its id is in
+#                       $found when it is shown
 #   focus TITLE         gives the keyboard to the window titled TITLE, once
 #                       it is there, and waits until the server has handed
 #                       it over: a key typed before goes to another window
 #                       (xdotool)
-#   press_in TITLE KEY CONDITION
+#   press_in TITLE KEY CONDITION [again]
 #                       presses KEY once the window titled TITLE has the
-#                       keyboard, then waits until CONDITION holds
+#                       keyboard, then waits until CONDITION holds; with
+#                       "again", presses KEY again every 5 s meanwhile if
+#                       that window still has the keyboard, which only keys
+#                       that a second press cannot make do twice may ask
 xvfb=
 pids=
 
@@ -93,7 +99,7 @@ window_of() {
       echo "tesmiro ended early on $DISPLAY:" >&2; cat "$work/tesmiro.log" >&2
       echo "the display server said:" >&2; cat "$work/xvfb.log" >&2; return 1
     fi
-    found=$(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}' | head -n 1)
+    found=$(ids_titled "$1" | head -n 1)
     [ -n "$found" ] && { echo "$found"; return 0; }
   done
   echo "no window titled \"$1\"; windows:" >&2; xwininfo -root -tree | grep '"' | head -n 20 >&2
@@ -108,11 +114,18 @@ start() {
 
 fail() { echo "$*"; cat "$work/tesmiro.log"; exit 1; }
 
-titled() { xwininfo -root -tree | grep -qF "\"$1\""; }
+# The ids of the windows titled `$1`. The server's list gives each window's
+# title, then its class, which is the program's name ("tesmiro" "Tesmiro")
+# in every window of the program: a title is the quoted text before the
+# colon, or a question titled "Tesmiro" would be any window of the program.
+ids_titled() { xwininfo -root -tree | grep -F " \"$1\": (" | awk '{print $1}'; }
+
+titled() { [ -n "$(ids_titled "$1")" ]; }
 
 until_true() {
-  for _ in $(seq 1 300); do
+  for i in $(seq 1 300); do
     eval "$1" && return 0
+    [ -z "${2:-}" ] || [ $((i % 25)) -ne 0 ] || eval "$2" || true
     sleep 0.2
   done
   fail "this never came: $1"
@@ -123,7 +136,7 @@ until_true() {
 # hidden group leader and the splash picture, which hands the keyboard on
 # to a question that stands before the main window, are "Tesmiro" too.
 shown_titled() {
-  for w in $(xwininfo -root -tree | grep -F "\"$1\"" | awk '{print $1}'); do
+  for w in $(ids_titled "$1"); do
     xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_SPLASH && continue
     echo "$w"
@@ -132,13 +145,15 @@ shown_titled() {
   return 1
 }
 
+has_keyboard() {
+  found=$(shown_titled "$1") && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(printf '%d' "$found")" ]
+}
+
 focus() {
   for _ in $(seq 1 300); do
-    if found=$(shown_titled "$1"); then
-      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(printf '%d' "$found")" ] && return 0
-      # Shown without being given the keyboard.
-      xdotool windowfocus "$found" 2>/dev/null || true
-    fi
+    has_keyboard "$1" && return 0
+    # Shown without being given the keyboard.
+    [ -z "$found" ] || xdotool windowfocus "$found" 2>/dev/null || true
     sleep 0.1
   done
   echo "windows, and the keyboard's ($(xdotool getwindowfocus 2>/dev/null)):"
@@ -149,5 +164,9 @@ focus() {
 press_in() {
   focus "$1"
   xdotool key "$2"
-  until_true "$3"
+  if [ "${4:-}" = again ]; then
+    until_true "$3" "has_keyboard \"$1\" && xdotool key \"$2\""
+  else
+    until_true "$3"
+  fi
 }

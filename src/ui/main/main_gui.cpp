@@ -47,6 +47,7 @@
 #include "ui/main/event_list_area.h"
 #include "ui/main/file_list_area.h"
 #include "ui/main/main_menus.h"
+#include "ui/main/popup_key_forwarder.h"
 #include "ui/main/script_panel.h"
 #include "ui/main/splitter_handle.h"
 #include "ui/main/wheel_hook.h"
@@ -86,6 +87,7 @@ MainGUI::MainGUI(QWidget* parent) : QMainWindow(parent) {
   createControls();
   menus_ = new MainMenus(this);
   wheelHook = new WheelHook(this);
+  new PopupKeyForwarder(this);
   menus_->setUp();
   setupDialogArea();
   setupEventDialogArea();

@@ -2,13 +2,14 @@
 // as the web player is: nothing while no project is open, then one hidden
 // host that the first F5 takes, unless its player failed to start; the
 // focus stays where it was. With the real player, keys typed meanwhile
-// reach the menus.
+// reach the menus, those that reach a menu only after it closed too.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -141,6 +142,23 @@ class RuffleOwnDisplay : public MainGuiTest {
     REQUIRE_CHECKER(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ? "xdotool" : "");
   }
   ~RuffleOwnDisplay() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  // The main window on a saved project, shown and given the keyboard by the
+  // X server; menusOpened counts the File menu's openings from then on.
+  void startOnDisplay() {
+    const std::filesystem::path project = temp / "k.tsm";
+    GUICore::NewProject();
+    ASSERT_TRUE(GUICore::SaveProject(project.string()));
+    gui::MainGUI& main = start(QString::fromStdString(project.string()));
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 30000));
+    fileMenu = Control<QMenu>(main, "fileMenu");
+    QObject::connect(fileMenu, &QMenu::aboutToShow, &main, [this] { ++menusOpened; });
+  }
+
+  QMenu* fileMenu = nullptr;
+  int menusOpened = 0;
 };
 
 // Alt+F then M, over and over from the moment the warm-up is asked for,
@@ -149,16 +167,8 @@ class RuffleOwnDisplay : public MainGuiTest {
 // while the user looks for an entry, so the steps of the player's start
 // that hold the GUI thread would fall into it.
 TEST_F(RuffleOwnDisplay, KeysTypedWhileThePlayerStartsAllReachTheMenu) {
-  const std::filesystem::path project = temp / "k.tsm";
-  GUICore::NewProject();
-  ASSERT_TRUE(GUICore::SaveProject(project.string()));
-  gui::MainGUI& main = start(QString::fromStdString(project.string()));
-  main.show();
-  main.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&main, 30000));
-  int menusOpened = 0;
-  QObject::connect(Control<QMenu>(main, "fileMenu"), &QMenu::aboutToShow, &main, [&] { ++menusOpened; });
-
+  ASSERT_NO_FATAL_FAILURE(startOnDisplay());
+  gui::MainGUI& main = window();
   main.menus().warmUpPlayerWhenIdle(0);
   main.repaint();
   constexpr int kPairs = 20;
@@ -179,6 +189,36 @@ TEST_F(RuffleOwnDisplay, KeysTypedWhileThePlayerStartsAllReachTheMenu) {
   EXPECT_EQ(static_cast<int>(desktop.fileDialogs.calls.size()), kPairs) << "M was lost";
   for (const FileDialogCall& call : desktop.fileDialogs.calls) EXPECT_EQ(call.title, "SWFファイルの生成");
   EXPECT_EQ(QApplication::activeWindow(), &main);
+}
+
+// While a menu is open it holds the keyboard: the X server addresses what
+// is typed to the menu's own window, and a busy program reads it only
+// after the key that closed the menu. Here M chooses the File menu's entry,
+// and the Alt+F and M that reach the menu's window as it closes open the
+// menu and choose the entry again. Each key is sent to that window, and
+// while it is sent the program reads nothing.
+TEST_F(RuffleOwnDisplay, KeysThatReachAMenuAsItClosesGoToTheWindowWithTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(startOnDisplay());
+  window().menuBar()->setActiveAction(fileMenu->menuAction());
+  ASSERT_TRUE(WaitUntil([&] { return fileMenu->isVisible(); }));
+  const QString menuWindow = QString::number(fileMenu->internalWinId());
+  const auto send = [&menuWindow](const char* keys) {
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("key"), QStringLiteral("--window"), menuWindow, QLatin1String(keys)});
+  };
+  int typedAfter = -1;
+  const QObject scope;  // the connection ends with the test
+  QObject::connect(
+      fileMenu, &QMenu::aboutToHide, &scope,
+      [&] {
+        typedAfter = send("alt+f");
+        if (typedAfter == 0) typedAfter = send("m");
+      },
+      Qt::SingleShotConnection);
+  ASSERT_EQ(send("m"), 0);
+  WaitUntil([&] { return desktop.fileDialogs.calls.size() >= 2; });
+  ASSERT_EQ(typedAfter, 0);
+  EXPECT_EQ(static_cast<int>(desktop.fileDialogs.calls.size()), 2) << "the keys after the first M were lost";
 }
 
 }  // namespace
