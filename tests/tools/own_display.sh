@@ -72,8 +72,9 @@ start_own_display() {
   # listens, so that two of these started together never pick the same one.
   # Without -noreset it starts afresh whenever its last client leaves, and
   # turns away whoever connects meanwhile: the check below, for one, is a
-  # client that leaves.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+  # client that leaves. Without -r a key that a busy machine keeps down
+  # between its press and its release (xdotool) repeats.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -r 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break

@@ -93,9 +93,10 @@ class OwnDisplay {
       const int quiet = ::open("/dev/null", O_WRONLY);
       ::dup2(quiet, 2);
       // Without -noreset it would start afresh as the check below leaves it,
-      // and turn away whoever connected meanwhile.
+      // and turn away whoever connected meanwhile. Without -r a key that a
+      // busy machine keeps down between its press and its release repeats.
       ::execl(program.c_str(), "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-              "-noreset", static_cast<char*>(nullptr));
+              "-noreset", "-r", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(number[1]);
