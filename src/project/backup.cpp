@@ -337,10 +337,12 @@ bool RestoreAutoBackups() {
   // their names. A lock file that cannot be made (a read-only folder) is
   // held by nobody either, nor is any where locks do not work.
   std::vector<Backup> ownerless;
-  // A folder listed only in part could hide the backup to offer first:
-  // without the memory for all of it none is offered, and all stay.
+  // A folder listed only in part could hide the backup to offer first, or
+  // the one under this program's own number: when the listing fails, for
+  // memory or in the middle of the reading, none is offered, all stay, and
+  // this program's own backup goes under a number that no file has.
+  int error = 0;
   try {
-    int error = 0;
     for (const std::string& name : PathModule::FolderNames(b.folder.string(), error)) {
       const int number = NumberOf(name);
       if (number == 0) continue;
@@ -352,8 +354,13 @@ bool RestoreAutoBackups() {
         ownerless.push_back(Backup{number, std::move(lock)});
     }
   } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  }
+  // A folder that is not there holds no backup.
+  if (error != 0 && error != ENOENT) {
     ownerless.clear();
-    Unreadable("フォルダ [" + b.folder.string() + "] の中を読み込めません：" + fileio::ReasonText(ENOMEM), Offered::Left);
+    b.own = Backup{};
+    Unreadable("フォルダ [" + b.folder.string() + "] の中を読み込めません：" + fileio::ReasonText(error), Offered::Left);
     return false;
   }
   std::sort(ownerless.begin(), ownerless.end(), [](const Backup& x, const Backup& y) { return x.number < y.number; });

@@ -256,7 +256,9 @@ TEST_F(ProjectMemoryTest, AProjectReadButNotShownForWantOfMemoryIsTold) {
 // A folder of many files is read into a list that grows past what the
 // system lends, in the middle of the reading. The file list finds a
 // material's spelling at a later rebuild, the files added from the folder
-// are told as not added, and the start's backups as not readable.
+// are told as not added, and the start's backups as not readable: the one
+// a crashed program left under this program's own number stays through the
+// backup timer's ticks.
 TEST_F(ProjectMemoryTest, AFolderReadWithoutTheMemoryForItsNamesIsLeftForLaterOrTold) {
   constexpr int kFiles = 600;
   constexpr size_t kListBytes = kFiles / 2 * sizeof(std::string);  // less than their names take
@@ -283,11 +285,20 @@ TEST_F(ProjectMemoryTest, AFolderReadWithoutTheMemoryForItsNamesIsLeftForLaterOr
   }
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_EQ(ui.messages.back().text, "次のファイルは追加されませんでした。\n" + cannotList);
+  const fs::path left = dir / "_autobackup.tmp";
+  GUICore::SetModified(true);
+  GUICore::WriteAutoBackup(left, false);
+  const std::vector<uint8_t> bytes = ReadBytes(left);
   {
     const testing::ScopedFailingAllocation memory(kListBytes);
     EXPECT_FALSE(GUICore::RestoreAutoBackups());
   }
   EXPECT_EQ(ui.messages.back().text, "自動バックアップを読み込めません。\n" + cannotList);
+  for (int tick = 0; tick < 2; ++tick) {
+    GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false);
+    GUICore::SetModified(true);
+  }
+  EXPECT_EQ(ReadBytes(left), bytes);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "project/backup.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "model_fixture.h"
 #include "project/build_lock.h"
@@ -15,6 +18,19 @@
 #include "project/timelines.h"
 #include "support/user_text.h"
 #include "tsm_builder.h"
+
+// Every folder this program lists: readdir is defined here, so that a test
+// can break a listing off as a failing disk or a network folder does.
+namespace {
+int gReaddirError = 0;  // what readdir fails with; 0: it reads
+}  // namespace
+
+extern "C" dirent* readdir(DIR* folder) {
+  static const auto next = reinterpret_cast<dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir"));
+  if (gReaddirError == 0) return next(folder);
+  errno = gReaddirError;
+  return nullptr;
+}
 
 namespace tesmiro {
 namespace {
@@ -212,23 +228,38 @@ TEST_F(BackupTest, TicksWhileTheStartAsksOrTellsLeaveTheBackup) {
 }
 
 // A backup this program cannot read (larger than a project may be, or more
-// than the memory holds) is not a damaged one: it stays through the ticks
-// after the start told of it, and the program's own backup goes under
-// another name.
+// than the memory holds), or that the listing of its folder may have missed,
+// is not a damaged one: it stays through the ticks after the start told of
+// it, and the program's own backup goes under another name.
 TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
-  LeaveBackup("_autobackup.tmp", "a.tsm");
-  const fs::path left = dir / "_autobackup.tmp";
-  const auto bytes = ReadBytes(left);
-  const TSMModule::ScopedProjectFileLimit limit(bytes.size() - 1);
-  EXPECT_FALSE(GUICore::RestoreAutoBackups());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\nファイル [" + left.string() + "] が大きすぎます");
-  Tick();
-  MakeSmallProject();
-  Tick();
-  EXPECT_EQ(backup(), dir / "_autobackup-2.tmp");
-  EXPECT_TRUE(fs::exists(backup()));
-  EXPECT_EQ(ReadBytes(left), bytes);
+  for (const bool tooLarge : {true, false}) {
+    SCOPED_TRACE(tooLarge ? "too large" : "listing broken off");
+    const std::string folder = tooLarge ? "large" : "broken";
+    const fs::path state = dir / folder, left = state / "_autobackup.tmp";
+    fs::create_directory(state);
+    GUICore::State().paths.state = state;
+    GUICore::NewProject();
+    LeaveBackup(folder + "/_autobackup.tmp", "a.tsm");
+    const auto bytes = ReadBytes(left);
+    ui.messages.clear();
+    {
+      std::optional<TSMModule::ScopedProjectFileLimit> limit;
+      if (tooLarge) limit.emplace(bytes.size() - 1);
+      gReaddirError = tooLarge ? 0 : EIO;
+      EXPECT_FALSE(GUICore::RestoreAutoBackups());
+      gReaddirError = 0;
+    }
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\n" +
+                                       (tooLarge ? "ファイル [" + left.string() + "] が大きすぎます"
+                                                 : "フォルダ [" + state.string() + "] の中を読み込めません：入出力エラーが発生しました"));
+    Tick();
+    MakeSmallProject();
+    Tick();
+    EXPECT_EQ(backup(), state / "_autobackup-2.tmp");
+    EXPECT_TRUE(fs::exists(backup()));
+    EXPECT_EQ(ReadBytes(left), bytes);
+  }
 }
 
 // The backups of ended programs are asked about one by one, this program's
