@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -351,6 +352,17 @@ bool EventDialog::eventFilter(QObject* watched, QEvent* e) {
     }
   }
   return QDialog::eventFilter(watched, e);
+}
+
+// The buttons are no default candidates, so that Return in a box applies
+// nothing; Return on a focused one still presses it, as on every desktop.
+void EventDialog::keyPressEvent(QKeyEvent* e) {
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && button && button->isEnabled()) {
+    button->click();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void EventDialog::reject() { onClose(); }

@@ -38,8 +38,6 @@ SearchDialog::SearchDialog(QWidget* owner) : QDialog(owner) {
   fileListOption->setChecked(true);
   byTextOption->setChecked(true);
   searchButton->setDefault(true);
-  searchButton->setAutoDefault(true);
-  cancelButton->setAutoDefault(false);
   connect(searchButton, &QPushButton::clicked, this, [this] { onSearch(); });
   connect(cancelButton, &QPushButton::clicked, this, [this] { onCancel(); });
   RouteEscapeTo(this, cancelButton);

@@ -39,7 +39,6 @@ void AddColourRows(std::vector<ControlRow>& rows, std::array<QScrollBar*, 6>& ba
 // The program's own settings for each kind of control.
 void Finish(QWidget* w) {
   if (auto* check = qobject_cast<GreyCheckBox*>(w)) check->setValue(SP::kGrey);
-  if (auto* button = qobject_cast<QPushButton*>(w)) button->setAutoDefault(false);
   if (auto* bar = qobject_cast<QScrollBar*>(w)) {
     bar->setOrientation(Qt::Horizontal);
     bar->setRange(0, 255);

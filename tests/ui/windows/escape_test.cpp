@@ -16,12 +16,14 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -30,6 +32,7 @@
 #include <set>
 #include <string_view>
 
+#include "project/event_commands.h"
 #include "project/gui_core.h"
 #include "project/list_models.h"
 #include "project/model.h"
@@ -50,6 +53,7 @@
 #include "ui/dialogs/search_dialog.h"
 #include "ui/dialogs/store_dialog.h"
 #include "ui/dialogs/text_effect_dialog.h"
+#include "ui/dialogs/version_dialog.h"
 
 namespace tesmiro::testing {
 namespace {
@@ -267,6 +271,11 @@ class ReturnInDialogs : public EscapeInDialogs {
     if (closed()) open();
     QStringList pressed;
     if (HasFatalFailure()) return {};
+    // A window a button opened may have taken the keyboard.
+    if (QApplication::activeWindow() != dialog) {
+      ActivateWindow(*dialog);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 30000));
+    }
     const QObject listening;  // the connections' lifetime
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
       QObject::connect(button, &QAbstractButton::clicked, &listening,
@@ -319,6 +328,12 @@ FilterState TransformOn() {
   return s;
 }
 
+FilterState EveryFilterOn() {
+  FilterState s;
+  s.colorTransform = s.dropShadow = s.blur = s.glow = s.bevel = s.colorMatrix = -1;
+  return s;
+}
+
 // No dialog of the program completes what is typed; the helper they all
 // close with must still leave an open completer to close alone.
 QWidget* DialogWithACompleter(Held& held) {
@@ -349,6 +364,32 @@ std::function<QWidget*(gui::MainGUI&, Held&)> StoreDialogFor(const char* key, co
   };
 }
 
+// The event dialog on the one event, selected alone, that `make` makes
+// (with its material).
+std::function<QWidget*(gui::MainGUI&, Held&)> EventDialogOn(std::function<EventRecord()> make) {
+  return [make](gui::MainGUI& main, Held&) -> QWidget* {
+    if (GUICore::State().events.empty()) {
+      GUICore::State().events.push_back(make());
+      EventListModule::LoadRows();
+      EventListModule::Current().rows[0].selected = -1;
+      EventListModule::Current().selCount = 1;
+      EventListModule::Current().currentRow = 0;
+    }
+    main.ListEventProperty();
+    Settle();
+    return gui::EventDialog::instance();
+  };
+}
+
+// An event of a material of that kind, key and file.
+std::function<QWidget*(gui::MainGUI&, Held&)> EventDialogFor(StoreItemKind kind, const char* key, const char* path) {
+  return EventDialogOn([kind, key, path] {
+    EventRecord e = NewEventFor(kind);
+    e.itemId = AddMaterialAtEnd(key, path);
+    return e;
+  });
+}
+
 // A modal dialog of the program, made over the main window, that closes
 // with its cancelButton.
 template <class D>
@@ -368,22 +409,7 @@ const std::vector<DialogCase>& Dialogs() {
                                    {"orderLists_0", "orderLists_1", "templateLists_0", "templateLists_1"}),
       Modal<gui::ProjectDialog>("ProjectDialog", "stageWidthBox", {"swfVersionList"}),
       Modal<gui::PreviewOptionDialog>("PreviewOptionDialog", "playerProgramBox", {"selectedPlayerList"}),
-      {"EventDialog",
-       [](gui::MainGUI& main, Held&) -> QWidget* {
-         if (GUICore::State().events.empty()) {
-           EventRecord e = NewEventFor(StoreItemKind::Sound);
-           e.itemId = AddMaterialAtEnd("wav", "/m.wav");
-           GUICore::State().events.push_back(e);
-           EventListModule::LoadRows();
-           EventListModule::Current().rows[0].selected = -1;
-           EventListModule::Current().currentRow = 0;
-         }
-         main.ListEventProperty();
-         Settle();
-         return gui::EventDialog::instance();
-       },
-       "closeButton",
-       "volumeBoxes_0",
+      {"EventDialog", EventDialogFor(StoreItemKind::Sound, "wav", "/m.wav"), "closeButton", "volumeBoxes_0",
        {"soundModeList"}},
       {"SearchDialog",
        [](gui::MainGUI& main, Held&) -> QWidget* { return gui::SearchDialog::instance(&main); },
@@ -411,19 +437,23 @@ const std::vector<DialogCase>& Dialogs() {
 
 std::string CaseName(const ::testing::TestParamInfo<DialogCase>& info) { return info.param.name; }
 
+// The dialog of the case, brought by `prepare` to show more of its
+// controls once it is open.
+DialogCase Prepared(DialogCase c, const std::function<void(QWidget*)>& prepare) {
+  c.open = [open = c.open, prepare](gui::MainGUI& main, Held& held) {
+    QWidget* d = open(main, held);
+    if (d) prepare(d);
+    return d;
+  };
+  return c;
+}
+
 // A dialog of Dialogs(), then brought by `prepare` to show the text boxes
 // in its frames.
 DialogCase Prepared(const char* name, const std::function<void(QWidget*)>& prepare = {}) {
-  DialogCase c = *std::find_if(Dialogs().begin(), Dialogs().end(),
-                               [name](const DialogCase& d) { return std::string_view(d.name) == name; });
-  if (prepare) {
-    c.open = [open = c.open, prepare](gui::MainGUI& main, Held& held) {
-      QWidget* d = open(main, held);
-      if (d) prepare(d);
-      return d;
-    };
-  }
-  return c;
+  const DialogCase c = *std::find_if(Dialogs().begin(), Dialogs().end(),
+                                     [name](const DialogCase& d) { return std::string_view(d.name) == name; });
+  return prepare ? Prepared(c, prepare) : c;
 }
 
 // The dialogs with text boxes in frames.
@@ -455,9 +485,115 @@ std::vector<DialogCase> FramedBoxDialogs() {
   };
 }
 
+// Every dialog of the program, those with framed boxes brought to show
+// them, and the material and event dialogs also with the push buttons that
+// only some kinds show.
+std::vector<DialogCase> ButtonDialogs() {
+  std::vector<DialogCase> cases = FramedBoxDialogs();
+  for (const char* name : {"SearchDialog", "OptionDialog", "ColorDialog", "EventColorDialog"})
+    cases.push_back(Prepared(name));
+  const auto tick = [](const char* check) {
+    return [check](QWidget* d) { Control<QCheckBox>(d, check)->setChecked(true); };
+  };
+  const auto filters = [](const char* name) -> DialogCase {
+    return {name, [](gui::MainGUI& main, Held& held) { return Hold<gui::FilterDialog>(held, EveryFilterOn(), 8, &main); },
+            "cancelButton", "", {}};
+  };
+  const auto page = [](int row) {
+    return [row](QWidget* d) { Control<QListWidget>(d, "filterList")->setCurrentRow(row); };
+  };
+  const auto scriptAction = [] {
+    EventRecord e = EventCommands::NewActionEvent();
+    e.kind = static_cast<int16_t>(ActionKind::Script);
+    return e;
+  };
+  const std::vector<DialogCase> more = {
+      Prepared({"StoreDialogForAnImage", StoreDialogFor("png", "/m.png"), "cancelButton", "", {}},
+               tick("keyColourCheck")),
+      {"StoreDialogForAVideo", StoreDialogFor("flv", "/m.flv"), "cancelButton", "", {}},
+      Prepared(filters("FilterDialogOnTheBevel"), page(4)),
+      Prepared(filters("FilterDialogOnTheColourMatrix"), page(5)),
+      Prepared({"StoreDialogForAVectorImage", StoreDialogFor("kvg", "/m.kvg"), "cancelButton", "morphTargetBox", {}},
+               [](QWidget* d) { Control<QLineEdit>(d, "morphTargetBox")->setText(QStringLiteral("1")); }),
+      // A motion, changed (so that it can be applied), with its picture
+      // and guide shown.
+      Prepared({"EventDialogForAnImage", EventDialogFor(StoreItemKind::RasterImage, "png", "/m.png"), "closeButton",
+                "depthBox", {}},
+               [](QWidget* d) {
+                 Control<QLineEdit>(d, "frameCountBox")->setText(QStringLiteral("10"));
+                 if (auto* expand = Control<QCheckBox>(d, "expandPaneCheck"); !expand->isChecked()) expand->click();
+                 Control<QCheckBox>(d, "guideCheck")->setChecked(true);
+               }),
+      {"EventDialogForASprite", EventDialogFor(StoreItemKind::Sprite, "sprite", ""), "closeButton", "depthBox", {}},
+      {"EventDialogForAScript", EventDialogOn(scriptAction), "closeButton", "", {}},
+      {"VersionInfo", [](gui::MainGUI& main, Held& held) { return Hold<gui::VersionInfo>(held, &main); }, "okButton",
+       "", {}},
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  return cases;
+}
+
+// Return on a focused push button presses that button, under GNOME's theme
+// and Qt's own, whether or not the dialog has a default button. Return in a
+// text box then presses the default button again (none in the event dialog).
+class ReturnOnButtons : public ReturnInDialogs {
+ protected:
+  // While it lives, each window that opens over the dialog closes again: a
+  // preview waits in a loop of its own until its window goes.
+  class ClosingWhatOpens : public QObject {
+   public:
+    explicit ClosingWhatOpens(QWidget* dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+    ~ClosingWhatOpens() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (event->type() == QEvent::Show && w && w->isWindow() && w != dialog_ && w->windowType() != Qt::Popup &&
+          w != gui::MainGUI::instance())
+        QTimer::singleShot(0, w, [w] { w->close(); });
+      return false;
+    }
+
+   private:
+    QWidget* dialog_;
+  };
+};
+
+TEST_P(ReturnOnButtons, PressesTheFocusedButton) {
+  // What a button opens answers at once.
+  const gui::ScopedModalRunner nested([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+  QWidget* d = open();
+  ASSERT_NE(d, nullptr);
+  auto* box = qobject_cast<QLineEdit*>(*GetParam().input ? Control<QWidget>(d, GetParam().input) : nullptr);
+  std::string defaultButton;
+  if (box) {
+    box->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == box; }));
+    for (QPushButton* button : d->findChildren<QPushButton*>())
+      if (button->isDefault() && button->isEnabled()) defaultButton = button->objectName().toStdString();
+  }
+  std::vector<QString> buttons;
+  for (QPushButton* button : d->findChildren<QPushButton*>())
+    if (button->isVisible() && button->isEnabled()) buttons.push_back(button->objectName());
+  ASSERT_FALSE(buttons.empty());
+  for (const QString& button : buttons) {
+    // Each as the dialog opens: a button may hide others.
+    if (!closed()) dialog->close();
+    open();
+    {
+      const ClosingWhatOpens closing(dialog);
+      EXPECT_EQ(pressReturnIn(button), button.toStdString());
+    }
+    if (box && !closed()) {
+      EXPECT_EQ(pressReturnIn(GetParam().input), defaultButton) << "after " << button.toStdString();
+      EXPECT_TRUE(!defaultButton.empty() || !closed());
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(OnX, EscapeInDialogs, ::testing::ValuesIn(Dialogs()), CaseName);
 INSTANTIATE_TEST_SUITE_P(OnX, ReturnInDialogs, ::testing::ValuesIn(FramedBoxDialogs()), CaseName);
 INSTANTIATE_TEST_SUITE_P(OnXGnome, ReturnInDialogs, ::testing::ValuesIn(FramedBoxDialogs()), CaseName);
+INSTANTIATE_TEST_SUITE_P(OnX, ReturnOnButtons, ::testing::ValuesIn(ButtonDialogs()), CaseName);
+INSTANTIATE_TEST_SUITE_P(OnXGnome, ReturnOnButtons, ::testing::ValuesIn(ButtonDialogs()), CaseName);
 INSTANTIATE_TEST_SUITE_P(, EscapeInDialogs, ::testing::ValuesIn(Dialogs()), CaseName);
 
 }  // namespace
