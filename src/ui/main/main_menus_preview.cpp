@@ -170,10 +170,11 @@ void MainMenus::toggleTraceWindow() {
   TraceWindow* w = kTraceWindow.present(w_);
   const Preferences& p = Prefs::Current();
   if (p.twWidth >= 1 && p.twHeight >= 1) {
-    // The stored rectangle is the outer one.
+    // The stored rectangle is the outer one; one from a larger screen is
+    // brought wholly onto this one.
     const QSize frame = w->frameGeometry().size() - w->size();
     w->resize(std::max(TwipsToPixels(p.twWidth) - frame.width(), 1), std::max(TwipsToPixels(p.twHeight) - frame.height(), 1));
-    w->move(TwipsToPixels(p.twLeft), TwipsToPixels(p.twTop));
+    PlaceFromTwips(w, p.twLeft, p.twTop);
   }
 }
 

@@ -1,4 +1,5 @@
-// The trace window: lines, clearing, the bound on its text, F8 and the menu.
+// The trace window: lines, clearing, the bound on its text, F8 and the menu,
+// and its place on a screen smaller than the one it was stored on.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -77,6 +78,14 @@ TEST_F(TraceWindowTest, TheMenuShowsTheCollectedLinesAndF8UnloadsTheWindow) {
   EXPECT_EQ(TraceWindow::instance()->text(), QString()) << "the text went with the instance";
   traceItem->trigger();
   EXPECT_FALSE(TraceWindow::isLoaded());
+
+  // A place stored on a larger screen comes wholly onto this one.
+  desktop.placement.area = QRect(0, 0, 1024, 768);
+  Prefs::Current().twLeft = 1500 * 15;
+  Prefs::Current().twTop = 750 * 15;
+  Prefs::Current().twHeight = 300 * 15;
+  traceItem->trigger();
+  EXPECT_EQ(TraceWindow::instance()->frameGeometry(), QRect(624, 468, 400, 300));
 }
 
 TEST_F(TraceWindowTest, ClosingAMinimisedWindowKeepsTheStoredPosition) {
