@@ -2,19 +2,13 @@
 // outlive the next write of the same file, nobody else's is touched, and a
 // link planted in a shared folder is not written through, wherever it
 // stands in the path.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstddef>
-#include <iterator>
 
 #include <fstream>
 #include <set>
@@ -22,6 +16,22 @@
 
 #include "platform/file_io.h"
 #include "support/temp_dir.h"
+
+// Every rename without replacing in this program: renameat2 is defined
+// here, so that a test can refuse it as an old kernel or a sandbox does
+// (ENOSYS), or a file system that cannot rename that way (EINVAL). The C
+// library would not pass a refusal of the system call on as it came.
+namespace {
+int gRenameat2Refusal = 0;  // what renameat2 fails with; 0: it renames
+}  // namespace
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+  static const auto next =
+      reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned)>(::dlsym(RTLD_NEXT, "renameat2"));
+  if (gRenameat2Refusal == 0) return next(fromFolder, from, toFolder, to, flags);
+  errno = gRenameat2Refusal;
+  return -1;
+}
 
 namespace tesmiro {
 namespace {
@@ -111,38 +121,19 @@ TEST(ReplacementFileTest, ANewFileReplacesNothingThatHasItsName) {
   EXPECT_EQ(fileio::WriteNew(nowhere, Bytes{4}).message(), fileio::WriteFailureText(nowhere, "フォルダがありません"));
 }
 
-// From now on in this process, renameat2 fails with `errnum` as it does on
-// an old kernel or in a sandbox that refuses it (ENOSYS), or on a file
-// system that cannot rename without replacing (EINVAL).
-bool RefuseRenameat2(int errnum) {
-  sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_renameat2, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(errnum) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 // There a hard link takes the free name, and a taken one is still kept.
 TEST(ReplacementFileTest, ANewFileIsNamedWhereTheSystemCannotRenameWithoutReplacing) {
   testing::TempDir dir;
   ASSERT_TRUE(fileio::WriteAtomic(dir / "file.txt", Bytes{1}));
   std::set<std::string> names = {"file.txt"};
   for (const int refusal : {ENOSYS, EINVAL}) {
+    SCOPED_TRACE("renameat2 refused with " + std::to_string(refusal));
     const std::string free = "new" + std::to_string(refusal) + ".txt";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      fileio::ScopedNamedTemporaries named;
-      const bool ok = RefuseRenameat2(refusal) && !fileio::WriteNew(dir / "file.txt", Bytes{2}).value_or(true) &&
-                      fileio::WriteNew(dir / free, Bytes{3}).value_or(false);
-      ::_exit(ok ? 0 : 1);
-    }
-    ASSERT_GT(child, 0);
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(status, 0) << "renameat2 refused with " << refusal;
+    fileio::ScopedNamedTemporaries named;
+    gRenameat2Refusal = refusal;
+    EXPECT_FALSE(fileio::WriteNew(dir / "file.txt", Bytes{2}).value_or(true));
+    EXPECT_TRUE(fileio::WriteNew(dir / free, Bytes{3}).value_or(false));
+    gRenameat2Refusal = 0;
     EXPECT_EQ(fileio::ReadAll(dir / free).value_or(Bytes{}), Bytes{3});
     names.insert(free);
   }
