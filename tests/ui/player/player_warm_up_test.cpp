@@ -2,7 +2,8 @@
 // as the web player is: nothing while no project is open, then one hidden
 // host that the first F5 takes, unless its player failed to start; the
 // focus stays where it was. With the real player, keys typed meanwhile
-// reach the menus, those that reach a menu only after it closed too.
+// reach the menus, and without it those that reach a menu only after it
+// closed too.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -131,17 +132,15 @@ TEST_F(PlayerWarmUpTest, AHeldButtonIsNotIdle) {
   EXPECT_TRUE(WaitUntil([&] { return ran; }));
 }
 
-// Types through the X server, which every test of the player has to itself
-// (support/gui_test_main.cpp).
-class RuffleOwnDisplay : public MainGuiTest {
+// Types through the X server, which every test of the X platform and of the
+// player has to itself (support/gui_test_main.cpp).
+class OnXMenuKeys : public MainGuiTest {
  protected:
   void SetUp() override {
-    const QString reason = player::RuffleFlashView::unavailableReason();
-    REQUIRE_CHECKER(reason.isEmpty() ? "" : "web player not available: " + reason.toStdString());
     REQUIRE_CHECKER(QGuiApplication::platformName() == QLatin1String("xcb") ? "" : "no X server (Xvfb)");
     REQUIRE_CHECKER(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ? "xdotool" : "");
   }
-  ~RuffleOwnDisplay() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  ~OnXMenuKeys() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
   // The main window on a saved project, shown and given the keyboard by the
   // X server; menusOpened counts the File menu's openings from then on.
@@ -159,6 +158,16 @@ class RuffleOwnDisplay : public MainGuiTest {
 
   QMenu* fileMenu = nullptr;
   int menusOpened = 0;
+};
+
+// The same with the real player.
+class RuffleOwnDisplay : public OnXMenuKeys {
+ protected:
+  void SetUp() override {
+    const QString reason = player::RuffleFlashView::unavailableReason();
+    REQUIRE_CHECKER(reason.isEmpty() ? "" : "web player not available: " + reason.toStdString());
+    OnXMenuKeys::SetUp();
+  }
 };
 
 // Alt+F then M, over and over from the moment the warm-up is asked for,
@@ -197,7 +206,7 @@ TEST_F(RuffleOwnDisplay, KeysTypedWhileThePlayerStartsAllReachTheMenu) {
 // and the Alt+F and M that reach the menu's window as it closes open the
 // menu and choose the entry again. Each key is sent to that window, and
 // while it is sent the program reads nothing.
-TEST_F(RuffleOwnDisplay, KeysThatReachAMenuAsItClosesGoToTheWindowWithTheKeyboard) {
+TEST_F(OnXMenuKeys, KeysThatReachAMenuAsItClosesGoToTheWindowWithTheKeyboard) {
   ASSERT_NO_FATAL_FAILURE(startOnDisplay());
   window().menuBar()->setActiveAction(fileMenu->menuAction());
   ASSERT_TRUE(WaitUntil([&] { return fileMenu->isVisible(); }));
