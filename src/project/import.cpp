@@ -200,7 +200,7 @@ void Stage(TSMModule::ProjectData& data, const ImportPlan& plan, int32_t options
 // moving. True when a sprite's tab went with its timeline.
 bool Commit(Merge& merge) noexcept {
   Model& m = State();
-  if (merge.showsMain) SelectTimelineData(0, false);
+  if (merge.showsMain) MoveWorkingList(0);
   m.store = std::move(merge.store);
   bool tabs = false;
   for (const int32_t t : merge.deleted) {

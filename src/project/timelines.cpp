@@ -39,21 +39,6 @@ void MarkActiveTab() {
   ui::Windows().drawTabsAndHeader();
 }
 
-// The working list goes back into the shown timeline, by moving it.
-void WriteBackWorkingList() {
-  Model& m = State();
-  if (ValidTimeline(m.shownTimeline)) m.timelines[static_cast<size_t>(m.shownTimeline)].events = std::move(m.events);
-  m.events.clear();
-}
-
-// The target's events become the working list; the timeline keeps none.
-void TakeIntoWorkingList(int32_t target) {
-  Model& m = State();
-  auto& events = m.timelines[static_cast<size_t>(target)].events;
-  m.events = std::move(events);
-  events.clear();
-}
-
 // Makes the working list's label names unique as inserting its events one
 // by one would: each against the labels before it.
 bool MakeLabelsUnique() {
@@ -107,6 +92,16 @@ void DeleteTimeline(int32_t index) {
   m.timelines.erase(m.timelines.begin() + index);
 }
 
+void MoveWorkingList(int32_t target) noexcept {
+  Model& m = State();
+  if (ValidTimeline(m.shownTimeline)) m.timelines[static_cast<size_t>(m.shownTimeline)].events = std::move(m.events);
+  m.events.clear();
+  m.shownTimeline = target;
+  auto& events = m.timelines[static_cast<size_t>(target)].events;
+  m.events = std::move(events);
+  events.clear();
+}
+
 void SelectTimelineData(int32_t target, bool byId) {
   Model& m = State();
   target = ResolveTarget(target, byId);
@@ -114,9 +109,7 @@ void SelectTimelineData(int32_t target, bool byId) {
     m.timelines[static_cast<size_t>(target)].events = m.events;
     return;
   }
-  WriteBackWorkingList();
-  m.shownTimeline = target;
-  TakeIntoWorkingList(target);
+  MoveWorkingList(target);
 }
 
 void ReleaseShownTimelineCopy() {
@@ -140,9 +133,7 @@ void ShowTimeline(int32_t target, bool byId) {
   target = ResolveTarget(target, byId);
   // The lists only move until the target is the working list: memory that
   // runs out after that leaves every timeline whole.
-  WriteBackWorkingList();
-  m.shownTimeline = target;
-  TakeIntoWorkingList(target);
+  MoveWorkingList(target);
 
   EventListModule::ResetEventRows();
   MakeLabelsUnique();

@@ -27,6 +27,10 @@ void ShowTimeline(int32_t target, bool byId);
 // working list alone; writing back onto the shown timeline itself (before
 // saving) leaves a copy in the timeline, for readers of every timeline.
 void SelectTimelineData(int32_t target, bool byId);
+// The switch by moving the lists alone: the working list goes back into
+// the shown timeline, and the timeline at the index becomes the working
+// list. Nothing is allocated, so it cannot fail.
+void MoveWorkingList(int32_t target) noexcept;
 // Drops that copy once the working list has changed: nobody reads it then.
 void ReleaseShownTimelineCopy();
 // The head line over the event list for the shown timeline.
