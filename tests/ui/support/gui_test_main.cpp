@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,88 @@ bool Given(int argc, char** argv, const std::string& start) {
     if (std::strncmp(argv[i], start.c_str(), start.size()) == 0) return true;
   }
   return false;
+}
+
+// Whether the name matches one pattern of a test filter: * stands for any
+// run of characters, ? for one.
+bool Matches(const char* pattern, const char* name) {
+  switch (*pattern) {
+    case '\0': return *name == '\0';
+    case '*': return Matches(pattern + 1, name) || (*name != '\0' && Matches(pattern, name + 1));
+    case '?': return *name != '\0' && Matches(pattern + 1, name + 1);
+    default: return *pattern == *name && Matches(pattern + 1, name + 1);
+  }
+}
+
+bool MatchesOneOf(const std::string& patterns, const std::string& name) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = patterns.find(':', start);
+    if (Matches(patterns.substr(start, end - start).c_str(), name.c_str())) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+// Whether Google Test's filter takes the test: the patterns before a '-'
+// (all, when there are none) and none of those after it.
+bool Takes(const std::string& filter, const std::string& name) {
+  const std::size_t minus = filter.find('-');
+  const std::string positive = filter.substr(0, minus);
+  return MatchesOneOf(positive.empty() ? "*" : positive, name) &&
+         (minus == std::string::npos || !MatchesOneOf(filter.substr(minus + 1), name));
+}
+
+// The run's tests named OnXGnome* (those that run under GNOME's theme), and
+// whether it takes others too.
+struct GnomeTests {
+  std::string names;  // a filter that names each
+  bool others = false;
+};
+
+GnomeTests GnomeTestsOfTheRun(const std::string& filter) {
+  GnomeTests found;
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
+      if (!Takes(filter, name)) continue;
+      if (!name.starts_with("OnXGnome")) {
+        found.others = true;
+      } else {
+        found.names += (found.names.empty() ? "" : ":") + name;
+      }
+    }
+  }
+  return found;
+}
+
+// Runs this program again, with the arguments it was given but the filter,
+// on the tests the filter names; its exit code.
+int RunAgain(const std::vector<std::string>& given, const std::string& filter) {
+  std::vector<std::string> args;
+  for (const std::string& arg : given) {
+    if (!arg.starts_with("--gtest_filter=")) args.push_back(arg);
+  }
+  args.push_back("--gtest_filter=" + filter);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execv("/proc/self/exe", argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// Adds the pattern to those the filter leaves out.
+void LeaveOut(const char* pattern) {
+  const std::string filter = GTEST_FLAG_GET(filter);
+  GTEST_FLAG_SET(filter, filter + (filter.find('-') == std::string::npos ? "-" : ":") + pattern);
 }
 
 // The exit code that CTest reads as a skip (SKIP_RETURN_CODE of the X tests).
@@ -184,17 +267,32 @@ int main(int argc, char** argv) {
   // display it was given and keep a block of memory the leak checker cannot
   // place). Listing the tests needs no server.
   const bool onX = Given(argc, argv, "--gtest_filter=OnX");
-  OwnDisplay display;  // outlives the application
-  const bool onOwnDisplay = !Given(argc, argv, "--gtest_list_tests") &&
-                            (onX || Given(argc, argv, "--gtest_filter=Ruffle")) && display.start();
-  setenv("QT_QPA_PLATFORM", onOwnDisplay ? "xcb" : "offscreen", 1);
-  // On X the desktop's theme is the test's to name: GNOME's (its keys press
-  // buttons as GTK's do) for tests named OnXGnome*, else Qt's own. Offscreen
-  // has a theme of its own alone.
-  if (onOwnDisplay) setenv("QT_QPA_PLATFORMTHEME", Given(argc, argv, "--gtest_filter=OnXGnome") ? "gnome" : "generic", 1);
+  const bool player = Given(argc, argv, "--gtest_filter=Ruffle");
   // The real player on a display that offers no OpenGL (a remote X server
   // without GLX).
   if (Given(argc, argv, "--gtest_filter=RuffleWithoutOpenGL")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+  const std::vector<std::string> given(argv, argv + argc);
+  ::testing::InitGoogleTest(&argc, argv);
+  const bool listing = GTEST_FLAG_GET(list_tests);
+  // On X the desktop's theme is the test's to name: GNOME's (its keys press
+  // buttons as GTK's do) for tests named OnXGnome*, else Qt's own. A
+  // program has one theme for good, so a run that takes tests of both runs
+  // the GNOME ones first, in a program of their own. Offscreen has a theme
+  // of its own alone.
+  int gnomeRun = 0;
+  bool gnome = false;
+  if (onX && !listing) {
+    const GnomeTests tests = GnomeTestsOfTheRun(GTEST_FLAG_GET(filter));
+    gnome = !tests.names.empty() && !tests.others;
+    if (!tests.names.empty() && tests.others) {
+      gnomeRun = RunAgain(given, tests.names);
+      LeaveOut("OnXGnome*");
+    }
+  }
+  OwnDisplay display;  // outlives the application
+  const bool onOwnDisplay = !listing && (onX || player) && display.start();
+  setenv("QT_QPA_PLATFORM", onOwnDisplay ? "xcb" : "offscreen", 1);
+  if (onOwnDisplay) setenv("QT_QPA_PLATFORMTHEME", gnome ? "gnome" : "generic", 1);
   // Without a session bus, D-Bus would start one for the X display by
   // forking this many-threaded process; under the sanitizers the child can
   // stop for good on an allocator lock that another thread held, and the
@@ -210,19 +308,16 @@ int main(int argc, char** argv) {
   // contexts come when the player's library is loaded, as in the program.
   if (::geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
   // The X tests check what only the X platform shows (popups that hold the
   // keyboard, focus, the shortcut map). Without it they cannot: a failure
   // in CI, elsewhere a skip that says why. Any other run leaves them out
   // (their checks also run under their plain names).
-  if (onX && !GTEST_FLAG_GET(list_tests) && QGuiApplication::platformName() != QLatin1String("xcb")) {
+  if (onX && !listing && QGuiApplication::platformName() != QLatin1String("xcb")) {
     std::fprintf(stderr, "tests named OnX* need an X server of their own (Xvfb); this run has the %s platform\n",
                  qPrintable(QGuiApplication::platformName()));
     return std::getenv("TESMIRO_CI") ? 1 : kSkipped;
   }
-  if (!onX) {
-    std::string filter = GTEST_FLAG_GET(filter);
-    GTEST_FLAG_SET(filter, filter + (filter.find('-') == std::string::npos ? "-" : ":") + "OnX*");
-  }
-  return RUN_ALL_TESTS();
+  if (!onX) LeaveOut("OnX*");
+  const int result = RUN_ALL_TESTS();
+  return result != 0 ? result : gnomeRun;
 }
