@@ -229,8 +229,8 @@ TEST_F(BackupTest, TicksWhileTheStartAsksOrTellsLeaveTheBackup) {
 
 // A backup this program cannot read (larger than a project may be, or more
 // than the memory holds), or that the listing of its folder may have missed,
-// is not a damaged one: it stays through the ticks after the start told of
-// it, and the program's own backup goes under another name.
+// is not a damaged one: it stays through the ticks while and after the
+// start tells of it, and the program's own backup goes under another name.
 TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
   for (const bool tooLarge : {true, false}) {
     SCOPED_TRACE(tooLarge ? "too large" : "listing broken off");
@@ -242,6 +242,7 @@ TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
     LeaveBackup(folder + "/_autobackup.tmp", "a.tsm");
     const auto bytes = ReadBytes(left);
     ui.messages.clear();
+    ui.whileShown = Tick;
     {
       std::optional<TSMModule::ScopedProjectFileLimit> limit;
       if (tooLarge) limit.emplace(bytes.size() - 1);
@@ -249,6 +250,7 @@ TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
       EXPECT_FALSE(GUICore::RestoreAutoBackups());
       gReaddirError = 0;
     }
+    ui.whileShown = nullptr;
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\n" +
                                        (tooLarge ? "ファイル [" + left.string() + "] が大きすぎます"
