@@ -3,8 +3,9 @@
 // typed into it stay; only then does Escape click the dialog's Cancel (or
 // Close) button, whichever control has the focus. The same checks run on
 // the X server (named OnX*: there the open popup has the keyboard, as on a
-// desktop) and offscreen. Return in the dialogs' frames is tried on the X
-// server, under the theme of a GNOME desktop and under Qt's own.
+// desktop) and offscreen. Return in the dialogs' frames, and on each of
+// their push buttons, is tried on the X server, under the theme of a GNOME
+// desktop and under Qt's own.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -562,9 +563,12 @@ TEST_P(ReturnOnButtons, PressesTheFocusedButton) {
   const gui::ScopedModalRunner nested([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
   QWidget* d = open();
   ASSERT_NE(d, nullptr);
-  auto* box = qobject_cast<QLineEdit*>(*GetParam().input ? Control<QWidget>(d, GetParam().input) : nullptr);
+  // The default button as the dialog's text box has the focus (Qt makes a
+  // focused button the default while it has the focus).
+  const bool typedIn = qobject_cast<QLineEdit*>(*GetParam().input ? Control<QWidget>(d, GetParam().input) : nullptr);
   std::string defaultButton;
-  if (box) {
+  if (typedIn) {
+    QWidget* box = Control<QWidget>(d, GetParam().input);
     box->setFocus();
     ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == box; }));
     for (QPushButton* button : d->findChildren<QPushButton*>())
@@ -582,7 +586,7 @@ TEST_P(ReturnOnButtons, PressesTheFocusedButton) {
       const ClosingWhatOpens closing(dialog);
       EXPECT_EQ(pressReturnIn(button), button.toStdString());
     }
-    if (box && !closed()) {
+    if (typedIn && !closed()) {
       EXPECT_EQ(pressReturnIn(GetParam().input), defaultButton) << "after " << button.toStdString();
       EXPECT_TRUE(!defaultButton.empty() || !closed());
     }
