@@ -1,5 +1,7 @@
 #include "project/event_colors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/numeric.h"
@@ -57,6 +59,53 @@ uint32_t TranslateColor(uint32_t colour) {
   if ((colour & 0xFF000000u) != kSystemColorFlag) return colour;
   const auto index = static_cast<int32_t>(colour & 0x00FFFFFFu);
   return (gSystemColors ? gSystemColors(index) : ClassicSystemColor(index)) & 0x00FFFFFFu;
+}
+
+double ContrastRatio(uint32_t a, uint32_t b) {
+  const auto luminance = [](uint32_t c) {
+    const auto linear = [c](int shift) {
+      const double v = static_cast<double>((c >> shift) & 0xFF) / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(0) + 0.7152 * linear(8) + 0.0722 * linear(16);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+uint32_t ReadableOn(uint32_t ink, uint32_t back) {
+  ink &= 0x00FFFFFFu;
+  back &= 0x00FFFFFFu;
+  if (ContrastRatio(ink, back) >= kReadableContrast) return ink;
+  // One of the two always reads: on any colour black or white gives at
+  // least 4.58:1.
+  const uint32_t end = ContrastRatio(0xFFFFFF, back) >= ContrastRatio(0, back) ? 0xFFFFFFu : 0u;
+  constexpr int kSteps = 64;
+  for (int step = 1; step < kSteps; ++step) {
+    uint32_t mixed = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int from = static_cast<int>((ink >> shift) & 0xFF), to = static_cast<int>((end >> shift) & 0xFF);
+      mixed |= static_cast<uint32_t>(from + (to - from) * step / kSteps) << shift;
+    }
+    if (ContrastRatio(mixed, back) >= kReadableContrast) return mixed;
+  }
+  return end;
+}
+
+DrawnColors ColorsToDraw(uint32_t text, uint32_t back, const SystemColorFunction& palette) {
+  const auto isSystem = [](uint32_t c) { return (c & 0xFF000000u) == kSystemColorFlag; };
+  const auto index = [](uint32_t c) { return static_cast<int32_t>(c & 0x00FFFFFFu); };
+  const auto given = [&](uint32_t c) {
+    return (isSystem(c) ? (palette ? palette(index(c)) : ClassicSystemColor(index(c))) : c) & 0x00FFFFFFu;
+  };
+  DrawnColors drawn{given(text), given(back)};
+  if (isSystem(text) == isSystem(back) || ContrastRatio(drawn.text, drawn.back) >= kReadableContrast) return drawn;
+  if (isSystem(text)) {
+    drawn.text = ReadableOn(ClassicSystemColor(index(text)), drawn.back);
+  } else {
+    drawn.back = ReadableOn(ClassicSystemColor(index(back)), drawn.text);
+  }
+  return drawn;
 }
 
 ScopedSystemColors::ScopedSystemColors(SystemColorFunction f) : previous_(std::move(gSystemColors)) {

@@ -61,6 +61,28 @@ uint32_t TranslateColor(uint32_t colour);
 using SystemColorFunction = std::function<uint32_t(int32_t index)>;
 uint32_t ClassicSystemColor(int32_t index);
 
+// Contrast of two colours (0x00BBGGRR), from 1 (the same) to 21 (black on
+// white), by their relative luminance.
+double ContrastRatio(uint32_t a, uint32_t b);
+inline constexpr double kReadableContrast = 4.5;
+
+// A colour that reads on `back`: `ink` itself where it does, else ink moved
+// toward black or white, whichever reads better on back, just far enough.
+uint32_t ReadableOn(uint32_t ink, uint32_t back);
+
+// The colours a text and its back are drawn in, either of them a system
+// colour that `palette` gives. Where the palette gives one side and the
+// other is fixed (the program's own or the user's), a palette colour that
+// would not read on the fixed one yields to the classic desktop colour,
+// and that to black or white if even it would not: the pale rows of the
+// light desktops stay readable under a dark palette. Pairs the palette
+// gives both of, or that are fixed on both sides, are drawn as they are.
+struct DrawnColors {
+  uint32_t text = 0;
+  uint32_t back = 0;
+};
+DrawnColors ColorsToDraw(uint32_t text, uint32_t back, const SystemColorFunction& palette);
+
 // Installs a palette for its lifetime; the previous one comes back after.
 class ScopedSystemColors {
  public:

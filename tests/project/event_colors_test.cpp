@@ -39,6 +39,24 @@ TEST(EventColors, SystemColoursComeFromTheInstalledPalette) {
   EXPECT_EQ(TranslateColor(kSysWindowBackground), 0xFFFFFFu);
 }
 
+// What the window's tests do not reach: colours the user chose.
+TEST(EventColors, ThePalettesSideYieldsToTheUsersColour) {
+  const auto dark = [](int32_t index) { return index == 5 ? 0x202020u : 0xEEEEEEu; };
+  // The user's black text on the palette's back: the back yields.
+  const DrawnColors black = ColorsToDraw(0x000000, kSysWindowBackground, dark);
+  EXPECT_EQ(black.text, 0u);
+  EXPECT_GE(ContrastRatio(black.text, black.back), 4.5);
+  // Colours the user chose for both stay theirs.
+  EXPECT_EQ(ColorsToDraw(0x808080, 0x7F7F7F, dark).text, 0x808080u);
+  EXPECT_DOUBLE_EQ(ContrastRatio(0x000000, 0xFFFFFF), 21.0);
+  EXPECT_NEAR(ContrastRatio(0x767676, 0xFFFFFF), 4.54, 0.01);  // the darkest grey that reads on white
+  // A fixed ink moves only as far as it must: blue stays blue.
+  const uint32_t lightened = ReadableOn(0xFF0000, 0x202022);
+  EXPECT_GE(ContrastRatio(lightened, 0x202022), 4.5);
+  EXPECT_EQ(lightened >> 16, 0xFFu);
+  EXPECT_LT(lightened & 0xFF, 0xC0u);
+}
+
 TEST(EventColors, SettingsFileFormRoundTrips) {
   EventColorSet s{0x000000FF, 0x0000FFFF, 1};
   EXPECT_EQ(FormatColorSet(s), "000000FF0000FFFF1");

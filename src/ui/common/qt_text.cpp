@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "project/event_colors.h"
+
 namespace tesmiro::gui {
 namespace {
 
@@ -46,6 +48,16 @@ QColor ToQColor(uint32_t colour) {
 }
 
 uint32_t FromQColor(const QColor& colour) { return Bgr(colour.toRgb()); }
+
+TextColors ColorsToDraw(uint32_t text, uint32_t back) {
+  const EventListModule::DrawnColors drawn =
+      EventListModule::ColorsToDraw(text, back, [](int32_t index) { return SystemColor(index); });
+  return {ToQColor(drawn.text), ToQColor(drawn.back)};
+}
+
+QColor ReadableOn(const QColor& ink, const QColor& back) {
+  return ToQColor(EventListModule::ReadableOn(FromQColor(ink), FromQColor(back)));
+}
 
 int TwipsToPixels(double twips) {
   if (!std::isfinite(twips)) return 0;

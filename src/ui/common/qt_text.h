@@ -28,6 +28,16 @@ uint32_t FromQColor(const QColor& colour);
 // 21 dark shadow), as 0x00BBGGRR.
 uint32_t SystemColor(int32_t index);
 uint32_t SystemColor(int32_t index, const QPalette& palette);
+// A text's colour and its back's as drawn on the application's palette:
+// where one is a system colour and the other fixed, the palette's side
+// yields when it would not read (EventListModule::ColorsToDraw).
+struct TextColors {
+  QColor text;
+  QColor back;
+};
+TextColors ColorsToDraw(uint32_t text, uint32_t back);
+// `ink`, or the nearest colour toward black or white that reads on `back`.
+QColor ReadableOn(const QColor& ink, const QColor& back);
 
 // Stored window positions are twips, 15 to a pixel.
 inline constexpr int kTwipsPerPixel = 15;

@@ -137,12 +137,13 @@ void EventColorDialog::paintRows(QPainter& p) {
   for (int32_t i = 0; i < kEventColorCount; ++i) {
     const EventColorSet& set = editor_.colors()[static_cast<size_t>(i)];
     const GC::CategoryRow row = GC::CategoryRowAt(i, icons);
-    p.fillRect(0, row.top, width, GC::kCategoryRowHeight, ToQColor(set.backColor));
+    const TextColors drawn = ColorsToDraw(set.textColor, set.backColor);
+    p.fillRect(0, row.top, width, GC::kCategoryRowHeight, drawn.back);
     p.setFont(ListFont(9));
     QFont font = p.font();
     font.setBold(set.bold == 1);
     p.setFont(font);
-    p.setPen(ToQColor(set.textColor));
+    p.setPen(drawn.text);
     p.drawText(QRect(row.textX, row.textY, width - row.textX, GC::kCategoryRowHeight - 1),
                Qt::AlignLeft | Qt::AlignTop, ToQ(names[static_cast<size_t>(i)]));
     if (row.iconCell > 0 && !iconStrip_.isNull())

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "project/event_colors.h"
 #include "project/model.h"
 #include "project/window_services.h"
 #include "ui/common/qt_text.h"
@@ -53,7 +54,11 @@ VersionInfo::VersionInfo(QWidget* parent) : QDialog(parent) {
 
 void VersionInfo::setLinkColor(const QColor& c) {
   QPalette p = aboutLinkLabel->palette();
-  p.setColor(QPalette::WindowText, c);
+  // The link's blue and red are for a light window; on a dark one they are
+  // lightened until they read.
+  const uint32_t window = FromQColor(p.color(QPalette::Window));
+  const bool dark = EventListModule::ContrastRatio(0xFFFFFF, window) > EventListModule::ContrastRatio(0, window);
+  p.setColor(QPalette::WindowText, dark ? ReadableOn(c, p.color(QPalette::Window)) : c);
   aboutLinkLabel->setPalette(p);
   aboutLinkLabel->repaint();
 }

@@ -1,5 +1,6 @@
 #include "ui/main/event_list_head.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,7 +74,8 @@ void EventListHead::drawTab(QPainter& p, const elm::TabFace& tab, bool bare) {
   p.drawRect(QRect(QPoint(l + 2 + d, t + 2 + d), QPoint(l + 10 + d, t + 15 + d)));
   const int ascent = QFontMetrics(font()).ascent();
   p.drawText(l + 4 + d, t + 4 + d + ascent, QString::number(tab.number));
-  p.setPen(palette().color(QPalette::WindowText));
+  // The caption's ink comes from the palette that gives the face.
+  p.setPen(ReadableOn(QApplication::palette().color(QPalette::Active, QPalette::ButtonText), face));
   p.drawText(l + 14 + d, t + 3 + d + ascent, ToQ(fitText(tab.caption, r - l - 17 - d)));
 }
 
@@ -86,7 +88,7 @@ void EventListHead::paintEvent(QPaintEvent*) {
   const int top = layout_.headTop;
   const int x0 = elm::OriginX();
   const int baseline = top + 1 + QFontMetrics(font()).ascent();
-  const QColor ink = ToQColor(kSysWindowText);
+  const QColor ink = ColorsToDraw(kSysWindowText, GUICore::TimelineHeaderColor()).text;
   p.setPen(ink);
   for (const Head& h : kHeads) p.drawText(x0 + h.x, baseline, QString::fromUtf8(h.text));
   // The event column's head stays in view however far the list scrolls.

@@ -34,8 +34,9 @@ RowLook LookOf(const EventListRow& row, const elm::EventRowText& text) {
   const int16_t category = text.category;
   if (category >= 0 && category < kEventColorCount) {
     const EventColorSet& set = elm::EventColors()[static_cast<size_t>(category)];
-    look.back = ToQColor(set.backColor);
-    look.text = ToQColor(set.textColor);
+    const TextColors drawn = ColorsToDraw(set.textColor, set.backColor);
+    look.back = drawn.back;
+    look.text = drawn.text;
     look.bold = set.bold == 1;
   } else {
     look.back = ToQColor(kSysWindowBackground);

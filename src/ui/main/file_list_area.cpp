@@ -113,6 +113,7 @@ ScopedMaterialProperties::~ScopedMaterialProperties() { gMaterialProperties = pr
 FileListArea::FileListArea(MainGUI* w, QWidget* central) : QObject(w), w_(w) {
   infoPanel_ = Named(new PrintCanvas(central), "infoPanel");
   infoPanel_->setFont(PanelFont(9, true));
+  infoPanel_->setForeColor(w->palette().color(QPalette::WindowText));
   infoPanel_->setBackColor(w->palette().color(QPalette::Window));
   playSoundButton = Named(new QPushButton(QStringLiteral("再生"), infoPanel_), "playSoundButton");
   stopSoundButton = Named(new QPushButton(QStringLiteral("停止"), infoPanel_), "stopSoundButton");
@@ -466,7 +467,11 @@ void FileListArea::ShowItemInfo(int32_t id) {
   }
   infoPanel_->setCurrentX(0);
   infoPanel_->setCurrentY(InfoPanel::kTitleY);
+  // The title is on the white band, the rest on the palette's back.
+  const QColor ink = infoPanel_->foreColor();
+  infoPanel_->setForeColor(Qt::black);
   infoPanel_->Print(ToQ(layout.title));
+  infoPanel_->setForeColor(ink);
   if (!layout.titleExtra.empty()) infoPanel_->Print(ToQ(layout.titleExtra));
   // Each line after the first starts again at the left edge.
   infoPanel_->setCurrentX(layout.linesX);
