@@ -22,13 +22,14 @@
 // Every folder this program lists: readdir is defined here, so that a test
 // can break a listing off as a failing disk or a network folder does.
 namespace {
-int gReaddirError = 0;  // what readdir fails with; 0: it reads
+int gReaddirBreaksAt = 0;  // the call, counted from 1, that fails with EIO; 0: every one reads
+int gReaddirCalls = 0;
 }  // namespace
 
 extern "C" dirent* readdir(DIR* folder) {
   static const auto next = reinterpret_cast<dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir"));
-  if (gReaddirError == 0) return next(folder);
-  errno = gReaddirError;
+  if (gReaddirBreaksAt == 0 || ++gReaddirCalls != gReaddirBreaksAt) return next(folder);
+  errno = EIO;
   return nullptr;
 }
 
@@ -231,10 +232,13 @@ TEST_F(BackupTest, TicksWhileTheStartAsksOrTellsLeaveTheBackup) {
 // than the memory holds), or that the listing of its folder may have missed,
 // is not a damaged one: it stays through the ticks while and after the
 // start tells of it, and the program's own backup goes under another name.
+// The listing of the folder's four entries (".", "..", the backup and its
+// lock file) breaks off at the first, a middle one, the last, or the end.
 TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
-  for (const bool tooLarge : {true, false}) {
-    SCOPED_TRACE(tooLarge ? "too large" : "listing broken off");
-    const std::string folder = tooLarge ? "large" : "broken";
+  for (const int brokenAt : {0, 1, 3, 4, 5}) {
+    const bool tooLarge = brokenAt == 0;
+    SCOPED_TRACE(tooLarge ? "too large" : "listing broken off at call " + std::to_string(brokenAt));
+    const std::string folder = "state" + std::to_string(brokenAt);
     const fs::path state = dir / folder, left = state / "_autobackup.tmp";
     fs::create_directory(state);
     GUICore::State().paths.state = state;
@@ -246,9 +250,11 @@ TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
     {
       std::optional<TSMModule::ScopedProjectFileLimit> limit;
       if (tooLarge) limit.emplace(bytes.size() - 1);
-      gReaddirError = tooLarge ? 0 : EIO;
+      gReaddirCalls = 0;
+      gReaddirBreaksAt = brokenAt;
       EXPECT_FALSE(GUICore::RestoreAutoBackups());
-      gReaddirError = 0;
+      gReaddirBreaksAt = 0;
+      EXPECT_GE(gReaddirCalls, brokenAt);
     }
     ui.whileShown = nullptr;
     ASSERT_EQ(ui.messages.size(), 1u);
