@@ -356,8 +356,8 @@ bool RestoreAutoBackups() {
   } catch (const std::bad_alloc&) {
     error = ENOMEM;
   }
-  // A folder that is not there holds no backup.
-  if (error != 0 && error != ENOENT) {
+  // A folder that is not there, or is a file, holds no backup.
+  if (error != 0 && error != ENOENT && error != ENOTDIR) {
     ownerless.clear();
     b.own = Backup{};
     Unreadable("フォルダ [" + b.folder.string() + "] の中を読み込めません：" + fileio::ReasonText(error), Offered::Left);

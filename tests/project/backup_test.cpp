@@ -362,6 +362,9 @@ TEST_F(BackupTest, OnANetworkFileSystemNoBackupGoesUnasked) {
   }
 }
 
+// The backup folder gone, or a file in its place: like a missing folder, a
+// file holds no backup, and the start says nothing of it (the start-up has
+// warned of the folder already).
 TEST_F(BackupTest, AFailedWriteIsToldOnceAndSoIsTheFirstOneThatWorksAgain) {
   const fs::path state = dir / "state";
   fs::create_directories(state);
@@ -369,19 +372,26 @@ TEST_F(BackupTest, AFailedWriteIsToldOnceAndSoIsTheFirstOneThatWorksAgain) {
   MakeSmallProject();
   const std::string caption = GUICore::Caption();
   const fs::path path = GUICore::AutoBackupPath();
-  fs::remove_all(state);
-  for (int tick = 0; tick < 3; ++tick) GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false);
-  ASSERT_EQ(ui.statusLines.size(), 1u);
-  EXPECT_EQ(ui.statusLines[0],
-            "自動バックアップを保存できません。ファイル [" + path.string() + "] を書き込めません：フォルダがありません");
-  EXPECT_JAPANESE(ui.statusLines[0], {path.string()});
-  EXPECT_EQ(GUICore::Caption(), caption);
+  for (const bool file : {false, true}) {
+    fs::remove_all(state);
+    if (file) WriteFile(state, "");
+    ui.statusLines.clear();
+    EXPECT_FALSE(GUICore::RestoreAutoBackups());
+    EXPECT_TRUE(ui.messages.empty()) << file;
+    for (int tick = 0; tick < 3; ++tick) GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false);
+    ASSERT_EQ(ui.statusLines.size(), 1u);
+    EXPECT_EQ(ui.statusLines[0], "自動バックアップを保存できません。ファイル [" + path.string() + "] を書き込めません：" +
+                                     (file ? "フォルダではありません" : "フォルダがありません"));
+    EXPECT_JAPANESE(ui.statusLines[0], {path.string()});
+    EXPECT_EQ(GUICore::Caption(), caption);
 
-  fs::create_directories(state);
-  for (int tick = 0; tick < 2; ++tick) GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false);
-  EXPECT_EQ(ui.statusLines, (std::vector<std::string>{ui.statusLines[0], "自動バックアップを保存しました"}));
-  EXPECT_EQ(GUICore::AutoBackupPath(), path);
-  EXPECT_TRUE(fs::exists(path));
+    fs::remove(state);
+    fs::create_directories(state);
+    for (int tick = 0; tick < 2; ++tick) GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false);
+    EXPECT_EQ(ui.statusLines, (std::vector<std::string>{ui.statusLines[0], "自動バックアップを保存しました"}));
+    EXPECT_EQ(GUICore::AutoBackupPath(), path);
+    EXPECT_TRUE(fs::exists(path));
+  }
 }
 
 }  // namespace
