@@ -30,8 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kRestoreFailedText = "プロジェクトの復元に失敗しました";
-// More programs than this at once are not expected; the next one goes
-// without a lock.
+// More programs than this at once are not expected; the next one writes
+// no backup and says so.
 constexpr int kMaxBackups = 99;
 
 // A lock file open with its lock taken; closing it lets the lock go.
@@ -114,6 +114,7 @@ struct Backups {
   // No lock works in the folder, learnt from the first that failed: no
   // more are tried, and every backup counts as an ended program's.
   bool unlockable = false;
+  std::string unnumbered;  // why the last try found this program no number
 };
 
 Backups& Current() {
@@ -169,21 +170,34 @@ Taken Lock(Backups& b, int number, HeldLock& lock) {
   return b.unlockable ? Taken::Unlockable : Learnt(b, TakeLock(LockFile(b.folder, number), lock));
 }
 
+// Whether a file stands under the name, or may: one whose status cannot
+// be read (a failing disk, a network folder that does not answer) may be a
+// backup another program left.
+bool MayExist(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno != ENOENT;
+}
+
 // The lowest number no running program holds; with `leaveLeft`, also none
 // whose backup a program that ended left. Without locks every backup may
-// be one that is left, so none is taken over.
+// be one that is left, so none is taken over. Where none can be had, why
+// goes into `unnumbered`.
 void TakeOwn(Backups& b, bool leaveLeft) {
   if (b.own.number > 0 || b.folder.empty()) return;
   for (int number = 1; number <= kMaxBackups; ++number) {
     HeldLock lock;
     const Taken taken = Lock(b, number, lock);
-    if (taken == Taken::Impossible) return;
-    if (taken == Taken::Busy ||
-        ((leaveLeft || taken == Taken::Unlockable) && fileio::Exists(BackupFile(b.folder, number))))
+    if (taken == Taken::Impossible) {
+      const int error = errno;
+      b.unnumbered = fileio::WriteFailureText(BackupFile(b.folder, number), fileio::ReasonText(error));
+      return;
+    }
+    if (taken == Taken::Busy || ((leaveLeft || taken == Taken::Unlockable) && MayExist(BackupFile(b.folder, number))))
       continue;
     b.own = Backup{number, std::move(lock)};
     return;
   }
+  b.unnumbered = "フォルダ [" + b.folder.string() + "] の自動バックアップが多すぎます";
 }
 
 void RemoveAdopted(Backups& b) {
@@ -282,7 +296,7 @@ Offered Offer(const fs::path& backupPath) {
 std::filesystem::path AutoBackupPath() {
   Backups& b = BackupsOf(State().paths.state);
   TakeOwn(b, true);
-  return BackupFile(b.folder, std::max(b.own.number, 1));
+  return b.own.number > 0 ? BackupFile(b.folder, b.own.number) : fs::path();
 }
 
 void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip) {
@@ -291,6 +305,9 @@ void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip) {
   if (b.offering) return;
   std::error_code ec;
   if (skip || !HasUnsavedChanges()) {
+    // Without a number of its own the program has no backup to remove, and
+    // those it was offered stay with the others.
+    if (backupPath.empty()) return;
     std::filesystem::remove(backupPath, ec);
     RemoveAdopted(b);
     return;
@@ -298,6 +315,11 @@ void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip) {
   // The build reads the model between its progress lines, and a dialog may
   // have a store item stood in for; the next tick catches up.
   if (BuildInProgress() || StoreItemSwapped()) return;
+  // Any name could be a backup another program left or keeps.
+  if (backupPath.empty()) {
+    TellWrite(b, b.unnumbered);
+    return;
+  }
 
   Model& m = State();
   const std::string caption = Caption();

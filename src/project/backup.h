@@ -27,9 +27,11 @@ inline constexpr const char* kAutoBackupFile = "_autobackup.tmp";
 
 // This program's backup in the state folder of the model's paths. The first
 // call takes the lowest number no running program holds and no backup left
-// by an ended one occupies (that one stays for a start to offer); the lock
-// stays while the state folder does. Where no lock can be had (the folder
-// missing or read-only) the plain name, whose write then fails and says so.
+// by an ended one occupies, or may occupy where its status cannot be read
+// (that one stays for a start to offer); the lock stays while the state
+// folder does. Where no number can be had (no lock file can be opened or
+// made: the folder missing or read-only, the disk full, no descriptor left;
+// or every number taken) an empty path, and the next call tries again.
 std::filesystem::path AutoBackupPath();
 
 // Called by every tick of the backup timer with skip = false, and with
@@ -41,6 +43,8 @@ std::filesystem::path AutoBackupPath();
 // start offered go with this program's own once it is written or removed.
 // A failed write is told on the status line once, until a write works
 // again, which is told too; the caption always gets its " +" mark removed.
+// An empty path (no number could be had) writes and removes nothing, and
+// where there is something to write, why not is told as a failed write is.
 void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip);
 
 // The start-up's offer: every backup in the state folder whose program is

@@ -6,10 +6,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "model_fixture.h"
 #include "project/build_lock.h"
@@ -19,11 +23,14 @@
 #include "support/user_text.h"
 #include "tsm_builder.h"
 
-// Every folder this program lists: readdir is defined here, so that a test
-// can break a listing off as a failing disk or a network folder does.
+// Every folder this program lists, and every file whose status it asks
+// for: readdir and stat are defined here, so that a test can break a
+// listing off, or leave a status unread, as a failing disk or a network
+// folder does.
 namespace {
 int gReaddirBreaksAt = 0;  // the call, counted from 1, that fails with EIO; 0: every one reads
 int gReaddirCalls = 0;
+const char* gStatFailsOn = nullptr;  // the path whose status the next call for it cannot read
 }  // namespace
 
 extern "C" dirent* readdir(DIR* folder) {
@@ -31,6 +38,14 @@ extern "C" dirent* readdir(DIR* folder) {
   if (gReaddirBreaksAt == 0 || ++gReaddirCalls != gReaddirBreaksAt) return next(folder);
   errno = EIO;
   return nullptr;
+}
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict status) noexcept {
+  static const auto next = reinterpret_cast<int (*)(const char*, struct stat*)>(::dlsym(RTLD_NEXT, "stat"));
+  if (gStatFailsOn == nullptr || std::strcmp(path, gStatFailsOn) != 0) return next(path, status);
+  gStatFailsOn = nullptr;
+  errno = EIO;
+  return -1;
 }
 
 namespace tesmiro {
@@ -75,6 +90,30 @@ bool Free(const fs::path& lockFile) {
 
 // A tick of the backup timer, as a modal box's event loop lets it come.
 void Tick() { GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false); }
+
+// While it lives, this process can open no file: as many are open as the
+// limit, lowered for the time, lets it have.
+class NoDescriptorLeft {
+ public:
+  NoDescriptorLeft() {
+    ::getrlimit(RLIMIT_NOFILE, &limit_);
+    rlimit low = limit_;
+    low.rlim_cur = std::min<rlim_t>(low.rlim_cur, 64);
+    ::setrlimit(RLIMIT_NOFILE, &low);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) open_.push_back(fd);
+    EXPECT_EQ(errno, EMFILE);
+  }
+  ~NoDescriptorLeft() {
+    for (const int fd : open_) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &limit_);
+  }
+  NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+  NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+ private:
+  rlimit limit_{};
+  std::vector<int> open_;
+};
 
 TEST_F(BackupTest, NeverKeepsAStoreItemADialogStandsInFor) {
   MakeSmallProject();
@@ -234,19 +273,43 @@ TEST_F(BackupTest, TicksWhileTheStartAsksOrTellsLeaveTheBackup) {
 // start tells of it, and the program's own backup goes under another name.
 // The listing of the folder's four entries (".", "..", the backup and its
 // lock file) breaks off at the first, a middle one, the last, or the end.
+// Nor does the backup go where those ticks find no descriptor left to open
+// a lock file with, or cannot read its status once.
 TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
-  for (const int brokenAt : {0, 1, 3, 4, 5}) {
+  enum class Fault { None, NoDescriptorLeft, StatusUnread };
+  struct Case {
+    const char* name;
+    int brokenAt;  // the readdir call that fails; 0: none, the backup is too large
+    Fault atTicks;
+  };
+  const Case cases[] = {{"too large", 0, Fault::None},
+                        {"broken off at the first entry", 1, Fault::None},
+                        {"at a middle one", 3, Fault::None},
+                        {"at the last", 4, Fault::None},
+                        {"at the end", 5, Fault::None},
+                        {"no descriptor left at the ticks", 1, Fault::NoDescriptorLeft},
+                        {"status unread at the ticks", 1, Fault::StatusUnread}};
+  int folders = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int brokenAt = c.brokenAt;
     const bool tooLarge = brokenAt == 0;
-    SCOPED_TRACE(tooLarge ? "too large" : "listing broken off at call " + std::to_string(brokenAt));
-    const std::string folder = "state" + std::to_string(brokenAt);
+    const std::string folder = "state" + std::to_string(++folders);
     const fs::path state = dir / folder, left = state / "_autobackup.tmp";
     fs::create_directory(state);
     GUICore::State().paths.state = state;
     GUICore::NewProject();
     LeaveBackup(folder + "/_autobackup.tmp", "a.tsm");
     const auto bytes = ReadBytes(left);
+    const auto tick = [&] {
+      std::optional<NoDescriptorLeft> none;
+      if (c.atTicks == Fault::NoDescriptorLeft) none.emplace();
+      if (c.atTicks == Fault::StatusUnread) gStatFailsOn = left.c_str();
+      Tick();
+      gStatFailsOn = nullptr;
+    };
     ui.messages.clear();
-    ui.whileShown = Tick;
+    ui.whileShown = tick;
     {
       std::optional<TSMModule::ScopedProjectFileLimit> limit;
       if (tooLarge) limit.emplace(bytes.size() - 1);
@@ -261,8 +324,9 @@ TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
     EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\n" +
                                        (tooLarge ? "ファイル [" + left.string() + "] が大きすぎます"
                                                  : "フォルダ [" + state.string() + "] の中を読み込めません：入出力エラーが発生しました"));
-    Tick();
+    tick();
     MakeSmallProject();
+    tick();
     Tick();
     EXPECT_EQ(backup(), state / "_autobackup-2.tmp");
     EXPECT_TRUE(fs::exists(backup()));
@@ -364,7 +428,8 @@ TEST_F(BackupTest, OnANetworkFileSystemNoBackupGoesUnasked) {
 
 // The backup folder gone, or a file in its place: like a missing folder, a
 // file holds no backup, and the start says nothing of it (the start-up has
-// warned of the folder already).
+// warned of the folder already). Without a lock file the program has no
+// number of its own, and writes no backup under any.
 TEST_F(BackupTest, AFailedWriteIsToldOnceAndSoIsTheFirstOneThatWorksAgain) {
   const fs::path state = dir / "state";
   fs::create_directories(state);
@@ -380,8 +445,8 @@ TEST_F(BackupTest, AFailedWriteIsToldOnceAndSoIsTheFirstOneThatWorksAgain) {
     EXPECT_TRUE(ui.messages.empty()) << file;
     for (int tick = 0; tick < 3; ++tick) GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false);
     ASSERT_EQ(ui.statusLines.size(), 1u);
-    EXPECT_EQ(ui.statusLines[0], "自動バックアップを保存できません。ファイル [" + path.string() + "] を書き込めません：" +
-                                     (file ? "フォルダではありません" : "フォルダがありません"));
+    EXPECT_EQ(ui.statusLines[0], "自動バックアップを保存できません。ファイル [" + path.string() +
+                                     "] を書き込めません：" + (file ? "フォルダではありません" : "フォルダがありません"));
     EXPECT_JAPANESE(ui.statusLines[0], {path.string()});
     EXPECT_EQ(GUICore::Caption(), caption);
 
