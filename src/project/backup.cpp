@@ -351,8 +351,19 @@ void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip) {
   TellWrite(b, written ? std::string() : !file.ok() ? file.error() : encoded.message());
 }
 
-bool RestoreAutoBackups() {
-  Backups& b = BackupsOf(State().paths.state);
+namespace {
+
+// The start reads no backup: every one stays for a later start, those it
+// was offered as well, and this program's own goes under a number no file
+// has.
+void GiveUp(Backups& b, int error) {
+  b.own = Backup{};
+  b.adopted.clear();
+  Unreadable("フォルダ [" + State().paths.state.string() + "] の中を読み込めません：" + fileio::ReasonText(error),
+             Offered::Left);
+}
+
+bool OfferLeftBackups(Backups& b) {
   TakeOwn(b, false);
   if (b.folder.empty()) return false;
   // Held while offered, so that no other start offers them too or takes
@@ -360,29 +371,23 @@ bool RestoreAutoBackups() {
   // held by nobody either, nor is any where locks do not work.
   std::vector<Backup> ownerless;
   // A folder listed only in part could hide the backup to offer first, or
-  // the one under this program's own number: when the listing fails, for
-  // memory or in the middle of the reading, none is offered, all stay, and
-  // this program's own backup goes under a number that no file has.
+  // the one under this program's own number: when the listing fails in the
+  // middle of the reading, none is offered and all stay.
   int error = 0;
-  try {
-    for (const std::string& name : PathModule::FolderNames(b.folder.string(), error)) {
-      const int number = NumberOf(name);
-      if (number == 0) continue;
-      HeldLock lock;
-      const Taken taken = number == b.own.number ? Taken::Held : Lock(b, number, lock);
-      std::error_code absent;
-      if (taken == Taken::Held || taken == Taken::Unlockable ||
-          (taken == Taken::Impossible && !fs::exists(LockFile(b.folder, number), absent)))
-        ownerless.push_back(Backup{number, std::move(lock)});
-    }
-  } catch (const std::bad_alloc&) {
-    error = ENOMEM;
+  for (const std::string& name : PathModule::FolderNames(b.folder.string(), error)) {
+    const int number = NumberOf(name);
+    if (number == 0) continue;
+    HeldLock lock;
+    const Taken taken = number == b.own.number ? Taken::Held : Lock(b, number, lock);
+    std::error_code absent;
+    if (taken == Taken::Held || taken == Taken::Unlockable ||
+        (taken == Taken::Impossible && !fs::exists(LockFile(b.folder, number), absent)))
+      ownerless.push_back(Backup{number, std::move(lock)});
   }
   // A folder that is not there, or is a file, holds no backup.
   if (error != 0 && error != ENOENT && error != ENOTDIR) {
     ownerless.clear();
-    b.own = Backup{};
-    Unreadable("フォルダ [" + b.folder.string() + "] の中を読み込めません：" + fileio::ReasonText(error), Offered::Left);
+    GiveUp(b, error);
     return false;
   }
   std::sort(ownerless.begin(), ownerless.end(), [](const Backup& x, const Backup& y) { return x.number < y.number; });
@@ -400,6 +405,20 @@ bool RestoreAutoBackups() {
     if (offered == Offered::Restored) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool RestoreAutoBackups() {
+  // Memory that runs out anywhere, in the listing as much as while a backup
+  // is read, asked about or shown, leaves what the start had begun; the
+  // start then goes on as with a folder it cannot list.
+  try {
+    return OfferLeftBackups(BackupsOf(State().paths.state));
+  } catch (const std::bad_alloc&) {
+    GiveUp(Current(), ENOMEM);
+    return false;
+  }
 }
 
 bool RestoreAutoBackup(const std::filesystem::path& backupPath) {

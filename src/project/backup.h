@@ -52,7 +52,9 @@ void WriteAutoBackup(const std::filesystem::path& backupPath, bool skip);
 // question each, until one is restored; those not asked then stay for the
 // next start, and so do those that could not be read here (too large, not
 // in the memory, not readable), while a damaged one goes like a declined
-// one. Result: whether a project was restored.
+// one. Where the folder cannot be listed, or memory runs out on the way,
+// that is told, every backup stays, and a new project comes. Result:
+// whether a project was restored.
 bool RestoreAutoBackups();
 
 // Offers the backup for restoring (a Yes/No question) and restores it into

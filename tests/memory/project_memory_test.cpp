@@ -2,6 +2,7 @@
 // runs out: the failure is told, and what was there stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -299,6 +300,93 @@ TEST_F(ProjectMemoryTest, AFolderReadWithoutTheMemoryForItsNamesIsLeftForLaterOr
     GUICore::SetModified(true);
   }
   EXPECT_EQ(ReadBytes(left), bytes);
+}
+
+// A start that runs out of memory at any step of its restore keeps every
+// backup, those already declined as well, says so and starts with a new
+// project; it gives up the number it took, so that its ticks leave each
+// backup be, and the next start offers every one. Where the start goes
+// through, only the backups declined and the one restored go.
+TEST_F(ProjectMemoryTest, AStartThatRunsOutOfMemoryAnywhereKeepsEveryBackup) {
+  const fs::path state = dir / "state";
+  fs::create_directory(state);
+  GUICore::State().paths.state = state;
+  // Left by ended programs, the first under this program's first number.
+  const std::vector<std::string> names{"_autobackup.tmp", "_autobackup-3.tmp", "_autobackup-4.tmp"};
+  std::vector<std::vector<uint8_t>> left;
+  for (const std::string& name : names) {
+    StoreItem text = NewStoreItem(StoreItemKind::Text);
+    text.id = 1;
+    GUICore::State().store.push_back(text);
+    GUICore::State().projectPath = (dir / (name + ".tsm")).string();
+    GUICore::SetModified(true);
+    GUICore::WriteAutoBackup(state / name, false);
+    left.push_back(ReadBytes(state / name));
+    GUICore::NewProject();
+  }
+  const auto tick = [] { GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false); };
+  // As a program that comes anew: the state of the backups is the
+  // process's, and another folder makes it forget the locks it held.
+  const auto nextStart = [&] {
+    GUICore::State().paths.state = dir.path();
+    GUICore::AutoBackupPath();
+    GUICore::State().paths.state = state;
+  };
+  // Which question asked about the backup, counted from 1; 0: none.
+  const auto question = [](const std::vector<testing::RecordedMessage>& messages, const std::string& name) {
+    size_t asked = 0;
+    for (const testing::RecordedMessage& m : messages) {
+      if (m.icon != ui::Icon::Question) continue;
+      ++asked;
+      if (m.text.find(" [ " + name + ".tsm ] (") != std::string::npos) return asked;
+    }
+    return size_t{0};
+  };
+  const std::string gaveUp = "自動バックアップを読み込めません。\nフォルダ [" + state.string() + "] の中" + kNoMemory;
+
+  int64_t n = 0;
+  for (bool failed = true; failed; ++n) {
+    nextStart();
+    ui.messages.clear();
+    ui.answers = {ui::Answer::No, ui::Answer::No};  // and Yes to the third
+    bool restored = false;
+    {
+      const testing::ScopedFailingAllocationAt memory(n);
+      restored = GUICore::RestoreAutoBackups();
+      failed = memory.failed();
+    }
+    const std::vector<testing::RecordedMessage> first = ui.messages;
+    const bool wentThrough =
+        std::none_of(first.begin(), first.end(), [&](const testing::RecordedMessage& m) { return m.text == gaveUp; });
+    if (!restored) {
+      EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const testing::RecordedMessage& m) {
+        return m.text.starts_with("自動バックアップを読み込めません。\n") && m.text.ends_with(kNoMemory);
+      })) << "allocation " << n;
+      EXPECT_EQ(GUICore::Caption(), GUICore::kNewProjectCaption) << "allocation " << n;
+    }
+    tick();
+    GUICore::SetModified(true);
+    tick();
+    GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), true);  // the end
+
+    nextStart();
+    ui.messages.clear();
+    ui.answers.assign(names.size(), ui::Answer::No);
+    EXPECT_FALSE(GUICore::RestoreAutoBackups());
+    size_t offered = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+      const size_t asked = question(first, names[i]);
+      if (wentThrough && asked > 0 && (asked < 3 || restored)) {
+        WriteFile(state / names[i], std::string(left[i].begin(), left[i].end()));  // for the next round
+        continue;
+      }
+      EXPECT_EQ(ReadBytes(state / names[i]), left[i]) << names[i] << ", allocation " << n;
+      EXPECT_NE(question(ui.messages, names[i]), 0u) << names[i] << ", allocation " << n;
+      ++offered;
+    }
+    EXPECT_EQ(ui.messages.size(), offered) << "allocation " << n;
+  }
+  EXPECT_GT(n, 100);
 }
 
 }  // namespace
