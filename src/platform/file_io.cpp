@@ -33,6 +33,12 @@ fs::path FolderOf(const fs::path& path) {
   return dir.empty() ? fs::path(".") : dir;
 }
 
+// Why a name that is there is not read as a file: a folder holds no file
+// under it, but a FIFO or a device is there and must not be called missing.
+Failure NotRegular(const fs::path& path, const struct stat& st) {
+  return Failure{Named(path) + (S_ISDIR(st.st_mode) ? "がありません" : "は通常のファイルではありません")};
+}
+
 // The file is looked at before it is opened and again after: a FIFO or a
 // device is never read (and, opened without blocking, never waited on, even
 // when it takes the file's place in between).
@@ -44,12 +50,17 @@ Result<int> OpenRegular(const fs::path& path) {
     if (errno == ENOENT || errno == ENOTDIR) return Failure{Named(path) + "がありません"};
     return Failure{Named(path) + "を読み込めません：" + ReasonText(errno)};
   }
-  if (!S_ISREG(st.st_mode)) return Failure{Named(path) + "がありません"};
+  if (!S_ISREG(st.st_mode)) return NotRegular(path, st);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return Failure{Named(path) + "を読み込めません：" + ReasonText(errno)};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    return Failure{Named(path) + "がありません"};
+    return Failure{Named(path) + "を読み込めません：" + ReasonText(error)};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return NotRegular(path, st);
   }
   return fd;
 }

@@ -87,6 +87,13 @@ void ExpectWhyThereAreNoBytes(Read read) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.message(), "ファイル [" + none.string() + "] がありません");
   }
+  // A FIFO with no writer and a device are there, and are refused unread.
+  ASSERT_EQ(::mkfifo((dir / "fifo.bin").c_str(), 0600), 0);
+  for (const fs::path& special : {dir / "fifo.bin", fs::path("/dev/null")}) {
+    const auto refused = read(special, 100);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.message(), "ファイル [" + special.string() + "] は通常のファイルではありません");
+  }
   // A file that may be there, behind a loop of links, is not called missing.
   fs::create_symlink("loop", dir / "loop");
   const auto looped = read(dir / "loop" / "x.bin", 100);

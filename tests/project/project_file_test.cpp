@@ -475,7 +475,7 @@ TEST_F(ProjectFileTest, AProjectPathThatIsNoRegularFileIsRefusedAtOnce) {
   EXPECT_EQ(load.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "a FIFO was waited on";
   while (load.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
     ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
-  EXPECT_EQ(load.get(), "がありません");
+  EXPECT_EQ(load.get(), "は通常のファイルではありません");
   EXPECT_EQ(TSMModule::LoadProjectFile(dir.path()).message(), "がありません");
 }
 
