@@ -59,6 +59,11 @@ GUICore::SearchSettings SearchDialog::settings() const {
   return {FromQ(searchTextBox->text()), fileListOption->isChecked(), byTextOption->isChecked()};
 }
 
+void SearchDialog::focusText() {
+  searchTextBox->setFocus();
+  searchTextBox->selectAll();
+}
+
 void SearchDialog::SearchItem() { GUICore::SearchItem(settings()); }
 
 void SearchDialog::onSearch() {

@@ -24,6 +24,10 @@ class SearchDialog : public QDialog {
   static SearchDialog* instance(QWidget* owner = nullptr);
   static bool isLoaded();
 
+  // Gives the text box the keyboard with its text selected, whichever
+  // control had the focus when the dialog was last hidden: what is typed
+  // then replaces the text, and Return searches.
+  void focusText();
   // Searches with the dialog's settings; an empty text does nothing.
   void SearchItem();
   GUICore::SearchSettings settings() const;

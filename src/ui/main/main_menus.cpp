@@ -359,6 +359,7 @@ void MainMenus::syncWithFileList() {
 void MainMenus::openSearch() {
   const bool made = !kSearchDialog.loaded();
   SearchDialog* dialog = kSearchDialog.present(w_, true);
+  dialog->focusText();
   if (made) connect(dialog, &SearchDialog::searched, this, [this] { w_->eventList().followCurrentEvent(); });
 }
 

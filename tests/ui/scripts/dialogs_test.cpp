@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <optional>
 #include <vector>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "project/store.h"
 #include "support/find_control.h"
 #include "support/main_gui_fixture.h"
+#include "support/wait_and_files.h"
 #include "ui/common/qt_text.h"
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/options_dialog.h"
@@ -103,6 +105,33 @@ TEST_F(DialogsTest, SearchKeepsItsSettingsForSearchNext) {
   Control<QAction>(window(), "findNextAction")->trigger();
   EXPECT_EQ(EventListModule::Current().currentRow, 0);  // wrapped round
   EXPECT_TRUE(ui.messages.empty());
+}
+
+// Keys as the X server hands them over, to the window that has the
+// keyboard: the search dialog opened again by Ctrl+F after キャンセル had
+// the focus gives its text box the keyboard, its text selected, so that
+// what is typed replaces it.
+class OnXSearchDialog : public DialogsTest {};
+
+TEST_F(OnXSearchDialog, CtrlFGivesTheTextBoxTheKeyboardAfterCancelHadIt) {
+  const auto pressIn = [](QWidget* to, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    ASSERT_TRUE(WaitUntil([to] { return QGuiApplication::focusWindow() == to->windowHandle(); }));
+    QTest::keyClick(to->windowHandle(), key, mods);
+    Settle();
+  };
+  pressIn(&startActive(), Qt::Key_F, Qt::ControlModifier);
+  gui::SearchDialog* search = gui::SearchDialog::instance();
+  auto* box = Control<QLineEdit>(search, "searchTextBox");
+  auto* cancel = Control<QPushButton>(search, "cancelButton");
+  box->setText(QStringLiteral("intro"));
+  for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != cancel; ++tabs) pressIn(search, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), cancel);
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  ASSERT_FALSE(search->isVisible());
+  ActivateWindow(window());
+  pressIn(&window(), Qt::Key_F, Qt::ControlModifier);
+  for (const Qt::Key key : {Qt::Key_L, Qt::Key_O, Qt::Key_O, Qt::Key_P}) pressIn(search, key);
+  EXPECT_EQ(box->text().toStdString(), "loop");
 }
 
 TEST_F(DialogsTest, ProjectDialogOptionLettersRoundTrip) {
