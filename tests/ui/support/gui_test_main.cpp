@@ -86,14 +86,20 @@ GnomeTests GnomeTestsOfTheRun(const std::string& filter) {
   return found;
 }
 
+// The exit code that CTest reads as a skip (SKIP_RETURN_CODE of the X tests).
+constexpr int kSkipped = 77;
+
 // Runs this program again, with the arguments it was given but the filter,
-// on the tests the filter names; its exit code.
-int RunAgain(const std::vector<std::string>& given, const std::string& filter) {
+// on the tests the filter names, its report (`output`, when there is one)
+// written apart; how it ended, as waitpid tells it (-1: it did not run).
+int RunAgain(const std::vector<std::string>& given, const std::string& filter, const std::string& output) {
   std::vector<std::string> args;
   for (const std::string& arg : given) {
     if (!arg.starts_with("--gtest_filter=")) args.push_back(arg);
   }
   args.push_back("--gtest_filter=" + filter);
+  // The last one given counts, and over GTEST_OUTPUT as well.
+  if (!output.empty()) args.push_back("--gtest_output=" + output);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -104,8 +110,58 @@ int RunAgain(const std::vector<std::string>& given, const std::string& filter) {
     ::_exit(127);
   }
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return 1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
+// The report of the tests run again, beside this run's own (Google Test's
+// "format:path", a path that ends in '/' a folder, none the file
+// test_detail), its name marked with "-OnXGnome" before the extension:
+// both runs would write the same file. Empty when the run writes none.
+std::string GnomeReport(const std::string& output, const std::string& program) {
+  if (output.empty()) return {};
+  const std::size_t colon = output.find(':');
+  const std::string format = output.substr(0, colon);
+  std::string path = colon == std::string::npos ? "" : output.substr(colon + 1);
+  if (path.empty() || path.ends_with('/'))
+    path += (path.empty() ? std::string("test_detail") : program.substr(program.rfind('/') + 1)) + "." + format;
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  path.insert(dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot, "-OnXGnome");
+  return format + ":" + path;
+}
+
+// Why a run of this program failed, for the log, from its end as
+// RunAgain tells it; empty when it passed or skipped.
+std::string WhyFailed(int status) {
+  if (status < 0) return "could not be run";
+  if (WIFSIGNALED(status))
+    return "was ended by signal " + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+  const int code = WEXITSTATUS(status);
+  return code == 0 || code == kSkipped ? "" : "exited with code " + std::to_string(code);
+}
+
+// A test that only the check of this main asks for, through
+// TESMIRO_TEST_GNOME_RUN_FAULT: run under GNOME's theme, it fails ("fail"),
+// or its program is killed ("kill"). Unasked, there is no such test.
+class AskedFault : public ::testing::Test {
+ public:
+  explicit AskedFault(bool killed) : killed_(killed) {}
+  void TestBody() override {
+    if (killed_) ::raise(SIGKILL);
+    ADD_FAILURE() << "failed as TESMIRO_TEST_GNOME_RUN_FAULT asked";
+  }
+
+ private:
+  bool killed_;
+};
+
+void RegisterAskedFault() {
+  const char* fault = std::getenv("TESMIRO_TEST_GNOME_RUN_FAULT");
+  if (!fault) return;
+  const bool killed = std::strcmp(fault, "kill") == 0;
+  ::testing::RegisterTest("OnXGnomeAskedFault", killed ? "KillsItsProgram" : "Fails", nullptr, nullptr, __FILE__,
+                          __LINE__, [killed] { return new AskedFault(killed); });
 }
 
 // Adds the pattern to those the filter leaves out.
@@ -113,9 +169,6 @@ void LeaveOut(const char* pattern) {
   const std::string filter = GTEST_FLAG_GET(filter);
   GTEST_FLAG_SET(filter, filter + (filter.find('-') == std::string::npos ? "-" : ":") + pattern);
 }
-
-// The exit code that CTest reads as a skip (SKIP_RETURN_CODE of the X tests).
-constexpr int kSkipped = 77;
 
 // Whether the X server numbered `number` takes a client before `deadline`:
 // the opening of a connection, without authorisation, and the first byte of
@@ -273,6 +326,7 @@ int main(int argc, char** argv) {
   if (Given(argc, argv, "--gtest_filter=RuffleWithoutOpenGL")) setenv("QT_XCB_GL_INTEGRATION", "none", 1);
   const std::vector<std::string> given(argv, argv + argc);
   ::testing::InitGoogleTest(&argc, argv);
+  RegisterAskedFault();
   const bool listing = GTEST_FLAG_GET(list_tests);
   // On X the desktop's theme is the test's to name: GNOME's (its keys press
   // buttons as GTK's do) for tests named OnXGnome*, else Qt's own. A
@@ -280,15 +334,30 @@ int main(int argc, char** argv) {
   // the GNOME ones first, in a program of their own. Offscreen has a theme
   // of its own alone.
   int gnomeRun = 0;
+  std::string gnomeFailure;  // the log's line on a GNOME run that failed
   bool gnome = false;
   if (onX && !listing) {
     const GnomeTests tests = GnomeTestsOfTheRun(GTEST_FLAG_GET(filter));
     gnome = !tests.names.empty() && !tests.others;
     if (!tests.names.empty() && tests.others) {
-      gnomeRun = RunAgain(given, tests.names);
+      const std::string report = GnomeReport(GTEST_FLAG_GET(output), given[0]);
+      const int status = RunAgain(given, tests.names, report);
+      if (!report.empty())
+        std::fprintf(stderr, "the tests under GNOME's theme, run in a program of their own, write their report to %s\n",
+                     report.substr(report.find(':') + 1).c_str());
+      gnomeRun = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+      if (const std::string why = WhyFailed(status); !why.empty())
+        gnomeFailure = "FAILED: the program of the tests under GNOME's theme " + why + "; it ran " + tests.names;
       LeaveOut("OnXGnome*");
     }
   }
+  // A GNOME run that failed is told last, where the log ends, and fails
+  // the run whatever came after it: never a skip.
+  const auto afterGnomeRun = [&gnomeRun, &gnomeFailure](int code) {
+    if (gnomeFailure.empty()) return code;
+    std::fprintf(stderr, "%s\n", gnomeFailure.c_str());
+    return code != 0 && code != kSkipped ? code : gnomeRun;
+  };
   OwnDisplay display;  // outlives the application
   const bool onOwnDisplay = !listing && (onX || player) && display.start();
   setenv("QT_QPA_PLATFORM", onOwnDisplay ? "xcb" : "offscreen", 1);
@@ -315,9 +384,9 @@ int main(int argc, char** argv) {
   if (onX && !listing && QGuiApplication::platformName() != QLatin1String("xcb")) {
     std::fprintf(stderr, "tests named OnX* need an X server of their own (Xvfb); this run has the %s platform\n",
                  qPrintable(QGuiApplication::platformName()));
-    return std::getenv("TESMIRO_CI") ? 1 : kSkipped;
+    return afterGnomeRun(std::getenv("TESMIRO_CI") ? 1 : kSkipped);
   }
   if (!onX) LeaveOut("OnX*");
   const int result = RUN_ALL_TESTS();
-  return result != 0 ? result : gnomeRun;
+  return afterGnomeRun(result != 0 ? result : gnomeRun);
 }
