@@ -18,6 +18,8 @@ std::string_view Mid(std::string_view s, size_t from, size_t count) {
   return s.substr(from - 1, count);
 }
 
+bool IsSystemColor(uint32_t colour) { return (colour & 0xFF000000u) == kSystemColorFlag; }
+
 uint32_t HexField(std::string_view digits) {
   const double v = num::Val("&H" + std::string(digits));
   // Values of eight digits from 8 up are the system colours (negative as
@@ -56,7 +58,7 @@ uint32_t ClassicSystemColor(int32_t index) {
 }
 
 uint32_t TranslateColor(uint32_t colour) {
-  if ((colour & 0xFF000000u) != kSystemColorFlag) return colour;
+  if (!IsSystemColor(colour)) return colour;
   const auto index = static_cast<int32_t>(colour & 0x00FFFFFFu);
   return (gSystemColors ? gSystemColors(index) : ClassicSystemColor(index)) & 0x00FFFFFFu;
 }
@@ -93,14 +95,12 @@ uint32_t ReadableOn(uint32_t ink, uint32_t back) {
 }
 
 DrawnColors ColorsToDraw(uint32_t text, uint32_t back, const SystemColorFunction& palette) {
-  const auto isSystem = [](uint32_t c) { return (c & 0xFF000000u) == kSystemColorFlag; };
   const auto index = [](uint32_t c) { return static_cast<int32_t>(c & 0x00FFFFFFu); };
-  const auto given = [&](uint32_t c) {
-    return (isSystem(c) ? (palette ? palette(index(c)) : ClassicSystemColor(index(c))) : c) & 0x00FFFFFFu;
-  };
+  const auto given = [&](uint32_t c) { return (IsSystemColor(c) ? palette(index(c)) : c) & 0x00FFFFFFu; };
   DrawnColors drawn{given(text), given(back)};
-  if (isSystem(text) == isSystem(back) || ContrastRatio(drawn.text, drawn.back) >= kReadableContrast) return drawn;
-  if (isSystem(text)) {
+  if (IsSystemColor(text) == IsSystemColor(back) || ContrastRatio(drawn.text, drawn.back) >= kReadableContrast)
+    return drawn;
+  if (IsSystemColor(text)) {
     drawn.text = ReadableOn(ClassicSystemColor(index(text)), drawn.back);
   } else {
     drawn.back = ReadableOn(ClassicSystemColor(index(back)), drawn.text);

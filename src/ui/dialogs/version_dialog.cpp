@@ -56,9 +56,10 @@ void VersionInfo::setLinkColor(const QColor& c) {
   QPalette p = aboutLinkLabel->palette();
   // The link's blue and red are for a light window; on a dark one they are
   // lightened until they read.
-  const uint32_t window = FromQColor(p.color(QPalette::Window));
-  const bool dark = EventListModule::ContrastRatio(0xFFFFFF, window) > EventListModule::ContrastRatio(0, window);
-  p.setColor(QPalette::WindowText, dark ? ReadableOn(c, p.color(QPalette::Window)) : c);
+  const QColor window = p.color(QPalette::Window);
+  const uint32_t back = FromQColor(window);
+  const bool dark = EventListModule::ContrastRatio(0xFFFFFF, back) > EventListModule::ContrastRatio(0, back);
+  p.setColor(QPalette::WindowText, dark ? ReadableOn(c, window) : c);
   aboutLinkLabel->setPalette(p);
   aboutLinkLabel->repaint();
 }
