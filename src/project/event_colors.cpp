@@ -100,11 +100,12 @@ DrawnColors ColorsToDraw(uint32_t text, uint32_t back, const SystemColorFunction
   DrawnColors drawn{given(text), given(back)};
   if (IsSystemColor(text) == IsSystemColor(back) || ContrastRatio(drawn.text, drawn.back) >= kReadableContrast)
     return drawn;
-  if (IsSystemColor(text)) {
-    drawn.text = ReadableOn(ClassicSystemColor(index(text)), drawn.back);
-  } else {
-    drawn.back = ReadableOn(ClassicSystemColor(index(back)), drawn.text);
-  }
+  const bool textGiven = IsSystemColor(text);
+  uint32_t& paletteSide = textGiven ? drawn.text : drawn.back;
+  const uint32_t classic = ClassicSystemColor(index(textGiven ? text : back));
+  // The fixed side was chosen beside the classic colour: where the palette
+  // gives that very colour, the pair stays as it was chosen.
+  if (paletteSide != classic) paletteSide = ReadableOn(classic, textGiven ? drawn.back : drawn.text);
   return drawn;
 }
 

@@ -75,8 +75,9 @@ uint32_t ReadableOn(uint32_t ink, uint32_t back);
 // other is fixed (the program's own or the user's), a palette colour that
 // would not read on the fixed one yields to the classic desktop colour,
 // and that to black or white if even it would not: the pale rows of the
-// light desktops stay readable under a dark palette. Pairs the palette
-// gives both of, or that are fixed on both sides, are drawn as they are.
+// light desktops stay readable under a dark palette. A palette that gives
+// the classic colour itself draws every pair as it was chosen, as do pairs
+// the palette gives both of and pairs fixed on both sides.
 struct DrawnColors {
   uint32_t text = 0;
   uint32_t back = 0;

@@ -2,7 +2,7 @@
 // palette's: the event list's rows of every kind, its heads and tabs, the
 // information panel, the display settings' preview and the version window's
 // link. Under a dark colour scheme each must read (4.5:1); under the light
-// palette each keeps the colours it always had.
+// palette each keeps the colours it always had, the user's included.
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
@@ -103,10 +103,13 @@ class PaletteTest : public MainGuiTest, public ::testing::WithParamInterface<Sch
 };
 
 // The rows of one event of every kind and a selected one, with the default
-// colours; the main and the sprite head with their tabs; the panel of a
-// text; the display settings' preview; the version window's link.
+// colours but for two of the user's, each for one side; the main and the
+// sprite head with their tabs; the panel of a text; the display settings'
+// preview; the version window's link.
 TEST_P(PaletteTest, TextsOnTheProgramsOwnColoursRead) {
   gui::MainGUI& w = start();
+  elm::EventColors()[kColorSound] = {0x0000FF, kSysWindowBackground, 1};  // red on the palette's back
+  elm::EventColors()[kColorText] = {kSysWindowText, 0xFF0000, 0};         // the palette's text on blue
   Prefs::Current().eventListIcon = 0;
   Prefs::Current().dispSpriteTab = 1;
   w.resize(1000, 1000);
