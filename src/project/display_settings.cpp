@@ -91,9 +91,10 @@ void DisplaySettingsEditor::setColor(int32_t which, uint32_t colour) {
   (which == 0 ? set.textColor : set.backColor) = colour & 0xFFFFFFu;
 }
 
-uint32_t DisplaySettingsEditor::shownColor(int32_t which) const {
+uint32_t DisplaySettingsEditor::shownColor(int32_t which, const EventListModule::SystemColorFunction& palette) const {
   const EventColorSet& set = selectedSet();
-  return EventListModule::TranslateColor(which == 0 ? set.textColor : set.backColor);
+  const EventListModule::DrawnColors drawn = EventListModule::ColorsToDraw(set.textColor, set.backColor, palette);
+  return which == 0 ? drawn.text : drawn.back;
 }
 
 void DisplaySettingsEditor::setBold(int32_t bold) { colors_[static_cast<size_t>(selected_)].bold = bold == 1 ? 1 : 0; }

@@ -68,8 +68,9 @@ class DisplaySettingsEditor {
 
   // Text (0) or back (1) colour of the selected set, 0x00BBGGRR.
   void setColor(int32_t which, uint32_t colour);
-  // The colour the picker starts from: the swatch as painted.
-  uint32_t shownColor(int32_t which) const;
+  // The colour the swatch shows and the picker starts from: the selected
+  // row's as it is drawn on `palette`.
+  uint32_t shownColor(int32_t which, const EventListModule::SystemColorFunction& palette) const;
   void setBold(int32_t bold);
   // "リセット": the selected set to plain window colours.
   void resetSelected();

@@ -123,7 +123,7 @@ TEST_F(DisplaySettingsTest, TheCopyBecomesLiveOnlyOnOk) {
   EXPECT_EQ(editor.selectedSet().backColor, kSysWindowBackground);
   EXPECT_EQ(editor.selectedSet().textColor, kSysWindowText);
   EXPECT_EQ(editor.selectedSet().bold, 0);
-  EXPECT_EQ(editor.shownColor(1), 0xFFFFFFu);  // the swatch as painted
+  EXPECT_EQ(editor.shownColor(1, EventListModule::ClassicSystemColor), 0xFFFFFFu);  // the swatch as painted
   editor.select(kColorSound);
   editor.setColor(1, 0x123456);
   editor.setBold(1);

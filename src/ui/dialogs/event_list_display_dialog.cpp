@@ -33,6 +33,8 @@ QString Indexed(const char* name, int i) { return QStringLiteral("%1_%2").arg(QL
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
+uint32_t PaletteColor(int32_t index) { return SystemColor(index); }
+
 }  // namespace
 
 CategoryPreview::CategoryPreview(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
@@ -159,10 +161,9 @@ void EventColorDialog::paintRows(QPainter& p) {
 void EventColorDialog::DrawPreview() {
   categoryPreview->update();
   const EventColorSet& set = editor_.selectedSet();
-  const uint32_t colours[2] = {set.textColor, set.backColor};
   for (const RowColour k : {TextColour, BackColour}) {
     QPalette palette = colourSwatches[k]->palette();
-    palette.setColor(QPalette::Window, ToQColor(colours[k]));
+    palette.setColor(QPalette::Window, ToQColor(editor_.shownColor(k, PaletteColor)));
     colourSwatches[k]->setPalette(palette);
   }
   filling_ = true;
@@ -186,11 +187,14 @@ void EventColorDialog::onPreviewKey(int keyCode) {
 
 void EventColorDialog::pickRowColour(RowColour which) {
   if (!pickColour) return;
-  const uint32_t shown = editor_.shownColor(which);
+  const uint32_t shown = editor_.shownColor(which, PaletteColor);
   const std::array<int, 3> rgb{static_cast<int>(shown & 0xFF), static_cast<int>((shown >> 8) & 0xFF),
                                static_cast<int>((shown >> 16) & 0xFF)};
   if (const auto chosen = pickColour(this, rgb, Desktop().placement->cursorPos())) {
-    editor_.setColor(which, static_cast<uint32_t>((*chosen)[0] + 256 * (*chosen)[1] + 65536 * (*chosen)[2]));
+    // The colour shown, taken as it was, leaves the choice as it was: a
+    // colour of the palette stays one.
+    const auto picked = static_cast<uint32_t>((*chosen)[0] + 256 * (*chosen)[1] + 65536 * (*chosen)[2]);
+    if (picked != shown) editor_.setColor(which, picked);
   }
   DrawPreview();
 }

@@ -1,12 +1,15 @@
 // Texts the program draws where it pairs a colour of its own with one of the
 // palette's: the event list's rows of every kind, its heads and tabs, the
-// information panel, the display settings' preview and the version window's
-// link. Under a dark colour scheme each must read (4.5:1); under the light
-// palette each keeps the colours it always had, the user's included.
+// information panel, the display settings' preview and swatches and the
+// version window's link. Under a dark colour scheme each must read (4.5:1);
+// under the light palette each keeps the colours it always had, the user's
+// included.
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
+#include <QTest>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "project/display_settings.h"
@@ -70,6 +73,12 @@ Seen SeenIn(const QImage& picture, const QRect& area) {
   return seen;
 }
 
+// Within anti-aliasing of each other.
+bool Near(const QColor& a, const QColor& b) {
+  const auto near = [](int x, int y) { return std::abs(x - y) < 16; };
+  return near(a.red(), b.red()) && near(a.green(), b.green()) && near(a.blue(), b.blue());
+}
+
 enum class Scheme { Light, Dark };
 
 class PaletteTest : public MainGuiTest, public ::testing::WithParamInterface<Scheme> {
@@ -92,10 +101,7 @@ class PaletteTest : public MainGuiTest, public ::testing::WithParamInterface<Sch
     }
     EXPECT_EQ(seen.back, lightBack) << name << ": " << colours;
     // Anti-aliased, no pixel of a small text need be all pen.
-    const auto near = [](int a, int b) { return std::abs(a - b) < 16; };
-    EXPECT_TRUE(near(seen.ink.red(), lightInk.red()) && near(seen.ink.green(), lightInk.green()) &&
-                near(seen.ink.blue(), lightInk.blue()))
-        << name << ": " << colours << ", not " << lightInk.name().toStdString();
+    EXPECT_TRUE(Near(seen.ink, lightInk)) << name << ": " << colours << ", not " << lightInk.name().toStdString();
   }
 
  private:
@@ -105,7 +111,7 @@ class PaletteTest : public MainGuiTest, public ::testing::WithParamInterface<Sch
 // The rows of one event of every kind and a selected one, with the default
 // colours but for two of the user's, each for one side; the main and the
 // sprite head with their tabs; the panel of a text; the display settings'
-// preview; the version window's link.
+// preview and its swatches; the version window's link.
 TEST_P(PaletteTest, TextsOnTheProgramsOwnColoursRead) {
   gui::MainGUI& w = start();
   elm::EventColors()[kColorSound] = {0x0000FF, kSysWindowBackground, 1};  // red on the palette's back
@@ -198,6 +204,29 @@ TEST_P(PaletteTest, TextsOnTheProgramsOwnColoursRead) {
       const QRect row(1, GUICore::kCategoryRowHeight * i + 1, picture.width() - 2, GUICore::kCategoryRowHeight - 2);
       Expect("preview row " + std::to_string(i), picture, row, gui::ToQColor(set.textColor),
              gui::ToQColor(set.backColor));
+    }
+    // The swatches show the colours a row is drawn in; the picker starts
+    // from them, and one taken as it was leaves the choice as it was.
+    for (const int32_t category : {int32_t{kColorLabel}, int32_t{kColorSound}}) {
+      const int top = GUICore::kCategoryRowHeight * category;
+      QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(100, top + 8));
+      const Seen row = SeenIn(picture, QRect(1, top + 1, picture.width() - 2, GUICore::kCategoryRowHeight - 2));
+      const EventColorSet chosen = elm::EventColors().at(static_cast<size_t>(category));
+      for (const int k : {0, 1}) {
+        auto* swatch = Control<QLabel>(settings, ("colourSwatches_" + std::to_string(k)).c_str());
+        const std::string which = "category " + std::to_string(category) + " swatch " + std::to_string(k);
+        const QColor shown = swatch->palette().color(QPalette::Window);
+        EXPECT_TRUE(k == 0 ? Near(shown, row.ink) : shown == row.back) << which << ": " << shown.name().toStdString();
+        std::optional<QColor> started;
+        settings.pickColour = [&started](QWidget*, std::array<int, 3> rgb, QPoint) {
+          started = QColor(rgb[0], rgb[1], rgb[2]);
+          return std::optional(rgb);
+        };
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        EXPECT_EQ(started, shown) << which;
+        const EventColorSet& kept = settings.editor().selectedSet();
+        EXPECT_EQ(k == 0 ? kept.textColor : kept.backColor, k == 0 ? chosen.textColor : chosen.backColor) << which;
+      }
     }
   }
   {
