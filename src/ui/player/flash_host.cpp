@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "ui/common/qt_text.h"
 #include "ui/player/ruffle_flash_view.h"
 #include "ui/player/web_engine_loader.h"
 
@@ -159,7 +160,12 @@ void FlashHost::showFailure(const QString& reason) {
   const uint32_t rgb = backgroundColor();
   QPalette palette = failureLabel_->palette();
   palette.setColor(QPalette::Window, QColor::fromRgb(rgb));
-  palette.setColor(QPalette::WindowText, qGray(rgb) < 128 ? Qt::white : Qt::black);
+  // Black or white, whichever reads better on the stage's colour.
+  const uint32_t stage = gui::FromQColor(QColor::fromRgb(rgb));
+  palette.setColor(QPalette::WindowText, EventListModule::ContrastRatio(0xFFFFFF, stage) >
+                                                 EventListModule::ContrastRatio(0, stage)
+                                             ? Qt::white
+                                             : Qt::black);
   failureLabel_->setPalette(palette);
   failureLabel_->setProperty("reason", reason);
   failureLabel_->setText(QString::fromUtf8(kPlayerMissingText) + QLatin1Char('\n') + reason);

@@ -429,6 +429,10 @@ TEST_F(LivePicturePaneTest, NoFailedPictureOrPlayerIsLeftStanding) {
   EXPECT_TRUE(reason.startsWith(gui::ToQ("ファイル [" + movie + "] "))) << reason.toStdString();
   EXPECT_JAPANESE(gui::FromQ(reason), {movie});
   EXPECT_TRUE(Control<QLabel>(host, "failureLabel")->isVisible());
+  // Told in black or white, whichever reads on the stage: black on green.
+  host->setBackgroundColor(0x00FF00);
+  host->showFailure(reason);
+  EXPECT_EQ(Control<QLabel>(host, "failureLabel")->palette().color(QPalette::WindowText), QColor(Qt::black));
   where.scratch = AppPaths::kNoScratch;
   rebuild();
   EXPECT_EQ(host->shownFailure(), gui::ToQ(AppPaths::kNoScratchText)) << "the placeholder is not named";
