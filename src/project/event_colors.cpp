@@ -75,10 +75,10 @@ double ContrastRatio(uint32_t a, uint32_t b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-uint32_t ReadableOn(uint32_t ink, uint32_t back) {
+uint32_t ReadableOn(uint32_t ink, uint32_t back, double contrast) {
   ink &= 0x00FFFFFFu;
   back &= 0x00FFFFFFu;
-  if (ContrastRatio(ink, back) >= kReadableContrast) return ink;
+  if (ContrastRatio(ink, back) >= contrast) return ink;
   // One of the two always reads: on any colour black or white gives at
   // least 4.58:1.
   const uint32_t end = ContrastRatio(0xFFFFFF, back) >= ContrastRatio(0, back) ? 0xFFFFFFu : 0u;
@@ -89,7 +89,7 @@ uint32_t ReadableOn(uint32_t ink, uint32_t back) {
       const int from = static_cast<int>((ink >> shift) & 0xFF), to = static_cast<int>((end >> shift) & 0xFF);
       mixed |= static_cast<uint32_t>(from + (to - from) * step / kSteps) << shift;
     }
-    if (ContrastRatio(mixed, back) >= kReadableContrast) return mixed;
+    if (ContrastRatio(mixed, back) >= contrast) return mixed;
   }
   return end;
 }

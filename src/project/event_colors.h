@@ -65,10 +65,12 @@ uint32_t ClassicSystemColor(int32_t index);
 // white), by their relative luminance.
 double ContrastRatio(uint32_t a, uint32_t b);
 inline constexpr double kReadableContrast = 4.5;
+// What a picture needs to be made out on its ground: less than a text.
+inline constexpr double kPictureContrast = 3.0;
 
 // A colour that reads on `back`: `ink` itself where it does, else ink moved
 // toward black or white, whichever reads better on back, just far enough.
-uint32_t ReadableOn(uint32_t ink, uint32_t back);
+uint32_t ReadableOn(uint32_t ink, uint32_t back, double contrast = kReadableContrast);
 
 // The colours a text and its back are drawn in, either of them a system
 // colour that `palette` gives. Where the palette gives one side and the

@@ -55,8 +55,8 @@ TextColors ColorsToDraw(uint32_t text, uint32_t back) {
   return {ToQColor(drawn.text), ToQColor(drawn.back)};
 }
 
-QColor ReadableOn(const QColor& ink, const QColor& back) {
-  return ToQColor(EventListModule::ReadableOn(FromQColor(ink), FromQColor(back)));
+QColor ReadableOn(const QColor& ink, const QColor& back, double contrast) {
+  return ToQColor(EventListModule::ReadableOn(FromQColor(ink), FromQColor(back), contrast));
 }
 
 int TwipsToPixels(double twips) {

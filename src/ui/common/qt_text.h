@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "project/event_colors.h"
+
 class QKeyEvent;
 class QPalette;
 
@@ -37,7 +39,8 @@ struct TextColors {
 };
 TextColors ColorsToDraw(uint32_t text, uint32_t back);
 // `ink`, or the nearest colour toward black or white that reads on `back`.
-QColor ReadableOn(const QColor& ink, const QColor& back);
+QColor ReadableOn(const QColor& ink, const QColor& back,
+                  double contrast = EventListModule::kReadableContrast);
 
 // Stored window positions are twips, 15 to a pixel.
 inline constexpr int kTwipsPerPixel = 15;

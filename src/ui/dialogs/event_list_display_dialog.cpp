@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "project/file_dialogs.h"
+#include "project/preferences.h"
 #include "project/window_services.h"
 #include "ui/common/dialog_support.h"
 #include "ui/common/icon_strip.h"
@@ -76,7 +77,7 @@ EventColorDialog::EventColorDialog(QWidget* owner) : QDialog(owner) {
   windows.unloadPreviewWindow();
   createControls();
   if (owner) PlaceAt(this, owner->frameGeometry().topLeft());
-  iconStrip_ = IconStrip();
+  iconStrip_ = LoadIconStrip(Prefs::Current().iconFilePath);
   filling_ = true;
   showIconsCheck->setChecked(editor_.showIcons() == 1);
   filling_ = false;
@@ -140,6 +141,7 @@ void EventColorDialog::paintRows(QPainter& p) {
     const EventColorSet& set = editor_.colors()[static_cast<size_t>(i)];
     const GC::CategoryRow row = GC::CategoryRowAt(i, icons);
     const TextColors drawn = ColorsToDraw(set.textColor, set.backColor);
+    const bool paletteBack = (set.backColor & 0xFF000000u) == kSystemColorFlag;
     p.fillRect(0, row.top, width, GC::kCategoryRowHeight, drawn.back);
     p.setFont(ListFont(9));
     QFont font = p.font();
@@ -148,8 +150,10 @@ void EventColorDialog::paintRows(QPainter& p) {
     p.setPen(drawn.text);
     p.drawText(QRect(row.textX, row.textY, width - row.textX, GC::kCategoryRowHeight - 1),
                Qt::AlignLeft | Qt::AlignTop, ToQ(names[static_cast<size_t>(i)]));
-    if (row.iconCell > 0 && !iconStrip_.isNull())
-      p.drawPixmap(row.iconX, row.iconY, iconStrip_, IconCell(row.iconCell).x(), 0, kIconSize, kIconSize);
+    if (row.iconCell > 0) {
+      const QPixmap strip = iconStrip_.isNull() ? BuiltInIconStrip(paletteBack ? drawn.back : Qt::white) : iconStrip_;
+      p.drawPixmap(row.iconX, row.iconY, strip, IconCell(row.iconCell).x(), 0, kIconSize, kIconSize);
+    }
   }
   p.setCompositionMode(QPainter::RasterOp_NotDestination);
   p.setPen(ToQColor(kSysWindowText));
@@ -217,7 +221,7 @@ void EventColorDialog::resetCategory() {
 
 void EventColorDialog::restoreAllDefaults() {
   if (!editor_.resetAll()) return;
-  iconStrip_ = BuiltInIconStrip();
+  iconStrip_ = QPixmap();
   DrawPreview();
 }
 
@@ -228,16 +232,15 @@ void EventColorDialog::loadIcons() {
   if (!DialogModule::OpenFileDialog(record)) return;
   const std::string path = record.file;
   if (path.empty() || !editor_.loadIconStrip(path)) return;
-  iconStrip_ = LoadIconStrip(path);
   // A file that probes right but does not decode shows the built-in icons,
   // as the event list does with it.
-  if (iconStrip_.isNull()) iconStrip_ = BuiltInIconStrip();
+  iconStrip_ = LoadIconStrip(path);
   DrawPreview();
 }
 
 void EventColorDialog::useBuiltInIcons() {
   editor_.useBuiltInIcons();
-  iconStrip_ = BuiltInIconStrip();
+  iconStrip_ = QPixmap();
   DrawPreview();
 }
 

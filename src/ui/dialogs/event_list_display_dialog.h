@@ -51,7 +51,7 @@ class EventColorDialog : public QDialog {
   ColourPick pickColour;
 
   const GUICore::DisplaySettingsEditor& editor() const { return editor_; }
-  // The strip being edited.
+  // The user's strip being edited; null while the built-in one is shown.
   const QPixmap& iconStrip() const { return iconStrip_; }
 
  protected:

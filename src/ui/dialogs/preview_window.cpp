@@ -26,6 +26,7 @@
 #include "project/paths.h"
 #include "project/preferences.h"
 #include "ui/common/dialog_support.h"
+#include "ui/common/icon_strip.h"
 #include "ui/common/qt_text.h"
 #include "ui/dialogs/dialog_owner.h"
 #include "ui/dialogs/trace_window.h"
@@ -48,14 +49,14 @@ const QString kStoppedTag = QStringLiteral("＞");
 int CheckWidth(const QCheckBox* box) { return std::max(kCheckWidth, box->sizeHint().width()); }
 
 // The two button pictures: a square while the movie plays (pressing stops
-// it), a triangle while it is stopped.
-QIcon ButtonPicture(bool playing) {
+// it), a triangle while it is stopped; dark, but on a dark face.
+QIcon ButtonPicture(bool playing, const QColor& face) {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(40, 40, 40));
+  p.setBrush(PictureInk(QColor(40, 40, 40), face));
   if (playing) {
     p.drawRect(QRectF(3.5, 3.5, 9, 9));
   } else {
@@ -302,7 +303,7 @@ void PreviewWindow::UpdateFrameLabel() {
 }
 
 void PreviewWindow::setButtonPlaying(bool playing) {
-  playButton->setIcon(ButtonPicture(playing));
+  playButton->setIcon(ButtonPicture(playing, playButton->palette().color(QPalette::Button)));
   playMark_ = playing ? kPlayingTag : kStoppedTag;
   playButton->setAccessibleName(playMark_);
 }

@@ -27,6 +27,9 @@ struct RowLook {
   QColor back;
   QColor text;
   bool bold = false;
+  // What the icons are drawn to be made out on: the back where the palette
+  // gives it; a back of the user's is theirs to choose, as it always was.
+  QColor iconGround = Qt::white;
 };
 
 RowLook LookOf(const EventListRow& row, const elm::EventRowText& text) {
@@ -38,12 +41,13 @@ RowLook LookOf(const EventListRow& row, const elm::EventRowText& text) {
     look.back = drawn.back;
     look.text = drawn.text;
     look.bold = set.bold == 1;
+    if ((set.backColor & 0xFF000000u) == kSystemColorFlag) look.iconGround = look.back;
   } else {
-    look.back = ToQColor(kSysWindowBackground);
+    look.back = look.iconGround = ToQColor(kSysWindowBackground);
     look.text = ToQColor(kSysWindowText);
   }
   if (row.selected != 0) {
-    look.back = ToQColor(kSysHighlight);
+    look.back = look.iconGround = ToQColor(kSysHighlight);
     look.text = ToQColor(kSysHighlightText);
   }
   return look;
@@ -129,7 +133,6 @@ void EventListView::paintList(QPainter& p) {
   QFont bold = normal;
   bold.setBold(true);
   const int ascent = QFontMetrics(normal).ascent();
-  const QPixmap& strip = IconStrip();
   const bool focusFrame = hasFocus();
 
   int y = 0;
@@ -146,7 +149,8 @@ void EventListView::paintList(QPainter& p) {
     text(elm::kColFrame, row.frameText);
     text(elm::kColCount, rowText.count);
     if (icons && rowText.icon >= 1 && rowText.icon <= kIconCells) {
-      p.drawPixmap(x0 + elm::kColIcon, y, strip, IconCell(rowText.icon).x(), 0, kIconSize, kIconSize);
+      p.drawPixmap(x0 + elm::kColIcon, y, IconStrip(look.iconGround), IconCell(rowText.icon).x(), 0, kIconSize,
+                   kIconSize);
     }
     text(elm::kColKind, rowText.kind);
     text(elm::kColId, rowText.id);

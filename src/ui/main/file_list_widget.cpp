@@ -144,8 +144,8 @@ void FileListWidget::paintEvent(QPaintEvent*) {
     }
     if (row.iconCell >= 0) {
       // The strip both lists share (the user's, when the preferences name one).
-      p.drawPixmap(x + FL::kIconOffset, row.y, IconStrip(), row.iconCell * FL::kIconSize, 0, FL::kIconSize,
-                   FL::kIconSize);
+      p.drawPixmap(x + FL::kIconOffset, row.y, IconStrip(ToQColor(row.back)), row.iconCell * FL::kIconSize, 0,
+                   FL::kIconSize, FL::kIconSize);
     }
     Text(p, fm, x + FL::kCaptionOffset, row.y + FL::kTextTop, row.caption);
     if (row.focusFrame) {

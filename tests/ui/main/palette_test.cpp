@@ -1,13 +1,14 @@
 // Texts the program draws where it pairs a colour of its own with one of the
 // palette's: the event list's rows of every kind, its heads and tabs, the
 // information panel, the display settings' preview and swatches and the
-// version window's link. Under a dark colour scheme each must read (4.5:1);
-// under the light palette each keeps the colours it always had, the user's
-// included.
+// version window's link; and the pictures drawn on the palette's colours.
+// Under a dark colour scheme each must read (4.5:1, pictures 3:1); under the
+// light palette each keeps the colours it always had, the user's included.
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,9 +24,12 @@
 #include "project/model.h"
 #include "project/preferences.h"
 #include "project/timelines.h"
+#include "support/fake_flash_host.h"
 #include "support/main_gui_fixture.h"
+#include "ui/common/icon_strip.h"
 #include "ui/common/qt_text.h"
 #include "ui/dialogs/event_list_display_dialog.h"
+#include "ui/dialogs/preview_window.h"
 #include "ui/dialogs/version_dialog.h"
 
 namespace tesmiro::testing {
@@ -79,6 +83,18 @@ bool Near(const QColor& a, const QColor& b) {
   return near(a.red(), b.red()) && near(a.green(), b.green()) && near(a.blue(), b.blue());
 }
 
+// The colour a picture is drawn in within `area`: its commonest opaque one.
+QColor InkOf(const QImage& picture, const QRect& area) {
+  const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qAlpha(argb.pixel(x, y)) == 255) ++counts[argb.pixel(x, y)];
+  const auto most = std::max_element(counts.begin(), counts.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  return most == counts.end() ? QColor() : QColor(most->first);
+}
+
 enum class Scheme { Light, Dark };
 
 class PaletteTest : public MainGuiTest, public ::testing::WithParamInterface<Scheme> {
@@ -111,7 +127,8 @@ class PaletteTest : public MainGuiTest, public ::testing::WithParamInterface<Sch
 // The rows of one event of every kind and a selected one, with the default
 // colours but for two of the user's, each for one side; the main and the
 // sprite head with their tabs; the panel of a text; the display settings'
-// preview and its swatches; the version window's link.
+// preview and its swatches; the version window's link; the icons and the
+// preview's play button.
 TEST_P(PaletteTest, TextsOnTheProgramsOwnColoursRead) {
   gui::MainGUI& w = start();
   elm::EventColors()[kColorSound] = {0x0000FF, kSysWindowBackground, 1};  // red on the palette's back
@@ -235,6 +252,34 @@ TEST_P(PaletteTest, TextsOnTheProgramsOwnColoursRead) {
     link->adjustSize();
     const QImage picture = link->grab().toImage();
     Expect("version link", picture, picture.rect(), QColor(0, 0, 255), QApplication::palette().color(QPalette::Window));
+  }
+  // Pictures drawn straight on the palette's colours: made out (3:1) in the
+  // dark, in the colours they always had in the light.
+  const auto expectPicture = [this](const std::string& name, const QColor& ink, const QColor& ground,
+                                    const QColor& lightInk) {
+    if (GetParam() == Scheme::Dark) {
+      EXPECT_GE(Contrast(ink, ground), 3.0) << name << ": " << ink.name().toStdString();
+    } else {
+      EXPECT_EQ(ink, lightInk) << name << ": " << ink.name().toStdString();
+    }
+  };
+  const QPalette palette = QApplication::palette();
+  for (const QColor& ground : {palette.color(QPalette::Base), palette.color(QPalette::Highlight)}) {
+    const QImage strip = gui::IconStrip(ground).toImage();
+    const std::string on = " on " + ground.name().toStdString();
+    expectPicture("the note" + on, InkOf(strip, gui::IconCell(2)), ground, QColor(40, 40, 40));
+    expectPicture("the curve" + on, InkOf(strip, gui::IconCell(5).adjusted(4, 0, -4, 0)), ground,
+                  QColor(30, 80, 200));
+    expectPicture("the film's edge" + on, InkOf(strip, gui::IconCell(6).adjusted(0, 2, 0, 2 - 15)), ground,
+                  QColor(60, 60, 60));
+  }
+  {
+    FakeFlashHosts hosts;
+    auto* play = Control<QToolButton>(*gui::PreviewWindow::load(), "playButton");
+    const QImage glyph = play->icon().pixmap(16, 16).toImage();
+    expectPicture("the play button's glyph", InkOf(glyph, glyph.rect()), palette.color(QPalette::Button),
+                  QColor(40, 40, 40));
+    gui::PreviewWindow::unload();
   }
   if (HasFailure()) SaveGrab(&w, GetParam() == Scheme::Dark ? "palette-dark" : "palette-light");
 }
