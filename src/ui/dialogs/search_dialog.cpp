@@ -62,6 +62,11 @@ GUICore::SearchSettings SearchDialog::settings() const {
 void SearchDialog::focusText() {
   searchTextBox->setFocus();
   searchTextBox->selectAll();
+  // Shown again, the dialog gives the control that had the keyboard as it
+  // hid a focus-in of its own, and キャンセル, given one, takes the default;
+  // the text box takes the keyboard before the window is active, so no
+  // focus-out hands the default back.
+  searchButton->setDefault(true);
 }
 
 void SearchDialog::SearchItem() { GUICore::SearchItem(settings()); }

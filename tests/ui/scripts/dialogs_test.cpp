@@ -110,7 +110,7 @@ TEST_F(DialogsTest, SearchKeepsItsSettingsForSearchNext) {
 // Keys as the X server hands them over, to the window that has the
 // keyboard: the search dialog opened again by Ctrl+F after キャンセル had
 // the focus gives its text box the keyboard, its text selected, so that
-// what is typed replaces it.
+// what is typed replaces it, and Return searches.
 class OnXSearchDialog : public DialogsTest {};
 
 TEST_F(OnXSearchDialog, CtrlFGivesTheTextBoxTheKeyboardAfterCancelHadIt) {
@@ -119,11 +119,18 @@ TEST_F(OnXSearchDialog, CtrlFGivesTheTextBoxTheKeyboardAfterCancelHadIt) {
     QTest::keyClick(to->windowHandle(), key, mods);
     Settle();
   };
-  pressIn(&startActive(), Qt::Key_F, Qt::ControlModifier);
+  startActive();
+  for (const char* name : {"intro", "loop"}) {
+    EventRecord e = Labelled(name);
+    GUICore::InsertEvent(e, GUICore::EventCount());
+  }
+  EventListModule::Current().currentRow = 0;
+  pressIn(&window(), Qt::Key_F, Qt::ControlModifier);
   gui::SearchDialog* search = gui::SearchDialog::instance();
   auto* box = Control<QLineEdit>(search, "searchTextBox");
   auto* cancel = Control<QPushButton>(search, "cancelButton");
   box->setText(QStringLiteral("intro"));
+  Control<QRadioButton>(search, "eventListOption")->setChecked(true);
   for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != cancel; ++tabs) pressIn(search, Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), cancel);
   QTest::mouseClick(cancel, Qt::LeftButton);
@@ -132,6 +139,9 @@ TEST_F(OnXSearchDialog, CtrlFGivesTheTextBoxTheKeyboardAfterCancelHadIt) {
   pressIn(&window(), Qt::Key_F, Qt::ControlModifier);
   for (const Qt::Key key : {Qt::Key_L, Qt::Key_O, Qt::Key_O, Qt::Key_P}) pressIn(search, key);
   EXPECT_EQ(box->text().toStdString(), "loop");
+  pressIn(search, Qt::Key_Return);
+  EXPECT_EQ(EventListModule::Current().currentRow, 1);
+  EXPECT_FALSE(search->isVisible());
 }
 
 TEST_F(DialogsTest, ProjectDialogOptionLettersRoundTrip) {
