@@ -37,7 +37,11 @@ void TraceWindow::unload() {
   w->deleteLater();
 }
 
-TraceWindow::TraceWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A dialog to the window system, as only those are made transient for their
+// owner on X (the window manager keeps them above it and minimises them with
+// it); with the buttons of a plain window, so that it still maximises.
+TraceWindow::TraceWindow(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("TraceWindow"));
   setWindowTitle(QStringLiteral("トレース"));
   setAttribute(Qt::WA_DeleteOnClose, false);

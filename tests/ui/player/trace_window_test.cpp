@@ -1,11 +1,15 @@
 // The trace window: lines, clearing, the bound on its text, F8 and the menu,
-// and its place on a screen smaller than the one it was stored on.
+// its place on a screen smaller than the one it was stored on, and its owner
+// as the window manager sees it.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "project/preferences.h"
 #include "support/find_control.h"
@@ -100,6 +104,29 @@ TEST_F(TraceWindowTest, ClosingAMinimisedWindowKeepsTheStoredPosition) {
   EXPECT_FALSE(TraceWindow::isLoaded());
   EXPECT_FALSE(traceItem->isChecked());
   EXPECT_EQ(Prefs::Current().twLeft, 1500);
+}
+
+// The window manager keeps a window above the one its WM_TRANSIENT_FOR
+// names, and minimises it with that one.
+class OnXTraceWindow : public TraceWindowTest {
+ protected:
+  // The property as the X server holds it: what the window manager reads.
+  static WId TransientFor(QWidget& w) {
+    xcb_connection_t* x = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x, xcb_get_property(x, 0, w.winId(), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    WId named = 0;
+    if (reply && xcb_get_property_value_length(reply) == sizeof(xcb_window_t))
+      named = *static_cast<xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return named;
+  }
+};
+
+TEST_F(OnXTraceWindow, TheMainWindowOwnsIt) {
+  gui::MainGUI& main = startActive();
+  Control<QAction>(main, "traceWindowAction")->trigger();
+  EXPECT_EQ(TransientFor(*TraceWindow::instance()), main.winId());
 }
 
 }  // namespace
