@@ -189,7 +189,7 @@ void TakeOwn(Backups& b, bool leaveLeft) {
     const Taken taken = Lock(b, number, lock);
     if (taken == Taken::Impossible) {
       const int error = errno;
-      b.unnumbered = fileio::WriteFailureText(BackupFile(b.folder, number), fileio::ReasonText(error));
+      b.unnumbered = fileio::WriteFailureText(LockFile(b.folder, number), fileio::ReasonText(error));
       return;
     }
     if (taken == Taken::Busy || ((leaveLeft || taken == Taken::Unlockable) && MayExist(BackupFile(b.folder, number))))

@@ -445,9 +445,10 @@ TEST_F(BackupTest, AFailedWriteIsToldOnceAndSoIsTheFirstOneThatWorksAgain) {
     EXPECT_TRUE(ui.messages.empty()) << file;
     for (int tick = 0; tick < 3; ++tick) GUICore::WriteAutoBackup(GUICore::AutoBackupPath(), false);
     ASSERT_EQ(ui.statusLines.size(), 1u);
-    EXPECT_EQ(ui.statusLines[0], "自動バックアップを保存できません。ファイル [" + path.string() +
+    const fs::path lockFile = state / "_autobackup.lock";
+    EXPECT_EQ(ui.statusLines[0], "自動バックアップを保存できません。ファイル [" + lockFile.string() +
                                      "] を書き込めません：" + (file ? "フォルダではありません" : "フォルダがありません"));
-    EXPECT_JAPANESE(ui.statusLines[0], {path.string()});
+    EXPECT_JAPANESE(ui.statusLines[0], {lockFile.string()});
     EXPECT_EQ(GUICore::Caption(), caption);
 
     fs::remove(state);
