@@ -170,12 +170,23 @@ Taken Lock(Backups& b, int number, HeldLock& lock) {
   return b.unlockable ? Taken::Unlockable : Learnt(b, TakeLock(LockFile(b.folder, number), lock));
 }
 
-// Whether a file stands under the name, or may: one whose status cannot
-// be read (a failing disk, a network folder that does not answer) may be a
-// backup another program left.
-bool MayExist(const fs::path& path) {
+// What stands under a name. A status that cannot be read (a failing disk,
+// a network folder that does not answer) may hide a backup another program
+// left, or the lock file of one that runs: only a name that leads nowhere
+// holds nothing. `error` gets why the status could not be read.
+enum class Found { File, Other, Nothing, Unknown };
+Found Look(const fs::path& path, int& error) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno != ENOENT;
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? Found::File : Found::Other;
+  error = errno;
+  return error == ENOENT ? Found::Nothing : Found::Unknown;
+}
+
+// Whether a file stands under the name, or may.
+bool MayExist(const fs::path& path) {
+  int error = 0;
+  const Found found = Look(path, error);
+  return found == Found::File || found == Found::Unknown;
 }
 
 // The lowest number no running program holds; with `leaveLeft`, also none
@@ -242,7 +253,14 @@ Offered Unreadable(const std::string& reason, Offered outcome = Offered::Failed)
 std::string Damaged(const fs::path& backupPath) { return "ファイル [" + backupPath.string() + "] は壊れています。"; }
 
 Offered Offer(const fs::path& backupPath) {
-  if (!FileExists(backupPath.string())) return Offered::Missing;
+  // Anything but a file is no backup; one whose status cannot be read may
+  // be, and stays for a start that can read it.
+  int error = 0;
+  const Found found = Look(backupPath, error);
+  if (found == Found::Nothing || found == Found::Other) return Offered::Missing;
+  if (found == Found::Unknown)
+    return Unreadable("ファイル [" + backupPath.string() + "] を読み込めません：" + fileio::ReasonText(error),
+                      Offered::Left);
   auto bytes = fileio::ReadAllBytes(backupPath, TSMModule::ProjectFileLimit());
   if (!bytes) return Unreadable(bytes.message(), Offered::Left);
   ByteReader r(*bytes);
@@ -379,9 +397,9 @@ bool OfferLeftBackups(Backups& b) {
     if (number == 0) continue;
     HeldLock lock;
     const Taken taken = number == b.own.number ? Taken::Held : Lock(b, number, lock);
-    std::error_code absent;
+    int unread = 0;
     if (taken == Taken::Held || taken == Taken::Unlockable ||
-        (taken == Taken::Impossible && !fs::exists(LockFile(b.folder, number), absent)))
+        (taken == Taken::Impossible && Look(LockFile(b.folder, number), unread) == Found::Nothing))
       ownerless.push_back(Backup{number, std::move(lock)});
   }
   // A folder that is not there, or is a file, holds no backup.

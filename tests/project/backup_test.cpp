@@ -20,6 +20,7 @@
 #include "project/project_file.h"
 #include "project/store_item_swap.h"
 #include "project/timelines.h"
+#include "support/unreadable.h"
 #include "support/user_text.h"
 #include "tsm_builder.h"
 
@@ -274,33 +275,40 @@ TEST_F(BackupTest, TicksWhileTheStartAsksOrTellsLeaveTheBackup) {
 // The listing of the folder's four entries (".", "..", the backup and its
 // lock file) breaks off at the first, a middle one, the last, or the end.
 // Nor does the backup go where those ticks find no descriptor left to open
-// a lock file with, or cannot read its status once.
+// a lock file with, or cannot read its status once; nor where the start
+// cannot read its status, or that of the lock file of the window that still
+// runs, which this user may not open either. A later start offers it.
 TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
-  enum class Fault { None, NoDescriptorLeft, StatusUnread };
+  enum class Fault { None, NoDescriptorLeft, StatusUnread, LockStatusUnread };
   struct Case {
     const char* name;
-    int brokenAt;  // the readdir call that fails; 0: none, the backup is too large
-    Fault atTicks;
+    int brokenAt;  // the readdir call that fails; 0: none, the backup is too large unless the start fails
+    Fault atStart, atTicks;
   };
-  const Case cases[] = {{"too large", 0, Fault::None},
-                        {"broken off at the first entry", 1, Fault::None},
-                        {"at a middle one", 3, Fault::None},
-                        {"at the last", 4, Fault::None},
-                        {"at the end", 5, Fault::None},
-                        {"no descriptor left at the ticks", 1, Fault::NoDescriptorLeft},
-                        {"status unread at the ticks", 1, Fault::StatusUnread}};
+  const Case cases[] = {{"too large", 0, Fault::None, Fault::None},
+                        {"broken off at the first entry", 1, Fault::None, Fault::None},
+                        {"at a middle one", 3, Fault::None, Fault::None},
+                        {"at the last", 4, Fault::None, Fault::None},
+                        {"at the end", 5, Fault::None, Fault::None},
+                        {"no descriptor left at the ticks", 1, Fault::None, Fault::NoDescriptorLeft},
+                        {"status unread at the ticks", 1, Fault::None, Fault::StatusUnread},
+                        {"status unread at the start", 0, Fault::StatusUnread, Fault::None},
+                        {"a running window's lock file unread at the start", 0, Fault::LockStatusUnread, Fault::None}};
   int folders = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int brokenAt = c.brokenAt;
-    const bool tooLarge = brokenAt == 0;
+    const bool tooLarge = brokenAt == 0 && c.atStart == Fault::None;
+    const bool running = c.atStart == Fault::LockStatusUnread;
     const std::string folder = "state" + std::to_string(++folders);
-    const fs::path state = dir / folder, left = state / "_autobackup.tmp";
+    const fs::path state = dir / folder, left = state / "_autobackup.tmp", lockFile = state / "_autobackup.lock";
     fs::create_directory(state);
     GUICore::State().paths.state = state;
     GUICore::NewProject();
     LeaveBackup(folder + "/_autobackup.tmp", "a.tsm");
     const auto bytes = ReadBytes(left);
+    const int window = running ? ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600) : -1;
+    ASSERT_TRUE(!running || ::flock(window, LOCK_EX | LOCK_NB) == 0);
     const auto tick = [&] {
       std::optional<NoDescriptorLeft> none;
       if (c.atTicks == Fault::NoDescriptorLeft) none.emplace();
@@ -313,17 +321,25 @@ TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
     {
       std::optional<TSMModule::ScopedProjectFileLimit> limit;
       if (tooLarge) limit.emplace(bytes.size() - 1);
+      std::optional<testing::ScopedUnreadable> unopenable;
+      if (running) unopenable.emplace(lockFile);
+      gStatFailsOn = c.atStart == Fault::StatusUnread ? left.c_str() : running ? lockFile.c_str() : nullptr;
       gReaddirCalls = 0;
       gReaddirBreaksAt = brokenAt;
       EXPECT_FALSE(GUICore::RestoreAutoBackups());
       gReaddirBreaksAt = 0;
       EXPECT_GE(gReaddirCalls, brokenAt);
+      EXPECT_EQ(gStatFailsOn, nullptr);
     }
     ui.whileShown = nullptr;
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\n" +
-                                       (tooLarge ? "ファイル [" + left.string() + "] が大きすぎます"
-                                                 : "フォルダ [" + state.string() + "] の中を読み込めません：入出力エラーが発生しました"));
+    std::string reason = tooLarge ? "ファイル [" + left.string() + "] が大きすぎます"
+                                  : "フォルダ [" + state.string() + "] の中を読み込めません：入出力エラーが発生しました";
+    if (c.atStart == Fault::StatusUnread)
+      reason = "ファイル [" + left.string() + "] を読み込めません：入出力エラーが発生しました";
+    ASSERT_EQ(ui.messages.size(), running ? 0u : 1u);  // a running window's backup is not told of
+    if (!running) {
+      EXPECT_EQ(ui.messages[0].text, "自動バックアップを読み込めません。\n" + reason);
+    }
     tick();
     MakeSmallProject();
     tick();
@@ -331,6 +347,9 @@ TEST_F(BackupTest, ABackupThatCannotBeReadHereStaysForALaterStart) {
     EXPECT_EQ(backup(), state / "_autobackup-2.tmp");
     EXPECT_TRUE(fs::exists(backup()));
     EXPECT_EQ(ReadBytes(left), bytes);
+    if (running) ::close(window);
+    EXPECT_TRUE(GUICore::RestoreAutoBackups());  // a later start
+    EXPECT_EQ(GUICore::State().projectPath, (dir / "a.tsm").string());
   }
 }
 
