@@ -75,6 +75,14 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(fs::path(path), ec);
 }
 
+// A FIFO, a device or a socket: there, but neither a file to make a
+// material of nor a folder of files.
+bool IsSpecialFile(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(fs::path(path), ec);
+  return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
 // "ファイル [path] " or, for a folder, "フォルダ [path] ".
 std::string Named(const std::string& path) { return (IsFolder(path) ? "フォルダ [" : "ファイル [") + path + "] "; }
 
@@ -83,6 +91,11 @@ std::string Named(const std::string& path) { return (IsFolder(path) ? "フォル
 // `leftOut` with the reason.
 bool AddOne(GUICore::StoreItemBatch& batch, const std::string& path, bool& full, LeftOut& leftOut) {
   if (full) return false;
+  // Whatever its extension: the movie reads each material as a file.
+  if (IsSpecialFile(path)) {
+    leftOut.push_back("ファイル [" + path + "] は通常のファイルではありません");
+    return true;
+  }
   const int32_t count = batch.count();
   std::string pathOrText = path;
   const int32_t id = batch.add(pathOrText, GUICore::GetExtensionPart(path));

@@ -2,6 +2,7 @@
 // new folders, texts and sprites with their property dialog, duplicating,
 // the add-file filter, and events made from the selected materials.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <tuple>
 
@@ -157,14 +158,17 @@ TEST_F(StoreCommandsTest, DroppedFilesIntoAFolderFillIdGapsAndSkipDuplicates) {
   EXPECT_FALSE(GUICore::CanStoreUndo());
 }
 
-// Files the store does not take, a text that cannot be read and a folder
-// that cannot be listed are named once after the add, each with its reason;
-// what it takes is added as before.
+// Files the store does not take (a FIFO whatever its extension), a text
+// that cannot be read and a folder that cannot be listed are named once
+// after the add, each with its reason; what it takes is added as before.
 TEST_F(StoreCommandsTest, WhatAnAddLeavesOutIsNamedInOneWarningWithTheReason) {
   const auto folder = dir.path() / "sub";
   std::filesystem::create_directories(folder);
-  const std::vector<std::string> paths = {File("a.png"), File("b.jpe"),      File("c.webp"),  File("d.svg"),
-                                          File("e.ogg"), File("f.gif", "GIF"), File("g.txt", "hi"), folder.string()};
+  const std::string fifo = (dir.path() / "h.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> paths = {File("a.png"), File("b.jpe"),      File("c.webp"),      File("d.svg"),
+                                          File("e.ogg"), File("f.gif", "GIF"), File("g.txt", "hi"), folder.string(),
+                                          fifo};
   auto addWhileUnreadable = [](const std::filesystem::path& locked, const std::vector<std::string>& files) {
     testing::ScopedUnreadable guard(locked);
     return StoreCommands::AddFilesAtInsertPosition(files);
@@ -183,6 +187,7 @@ TEST_F(StoreCommandsTest, WhatAnAddLeavesOutIsNamedInOneWarningWithTheReason) {
   expected += "\nファイル [" + paths[6] + "] を読み込めません：";
   EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
   EXPECT_NE(text.find("\nフォルダ [" + paths[7] + "] はファイルと一緒には追加できません"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nファイル [" + fifo + "] は通常のファイルではありません"), std::string::npos) << text;
   EXPECT_JAPANESE(text, paths);
   GUICore::StoreUndo();
   EXPECT_EQ(store.count(), 0);
