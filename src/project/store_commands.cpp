@@ -393,9 +393,13 @@ MaterialFile CursorMaterialFile() {
   if (!fl.rows.valid(fl.cursorRow)) return {};
   const StoreItem* item = ItemOfRow(fl.rows.at(fl.cursorRow));
   if (!item || !IsFileKind(item->kind)) return {};
-  auto found = PathModule::LocateFile(item->name, GUICore::GetFolderPart(State().projectPath));
-  if (found && GUICore::FileExists(*found)) return {*found, true};
-  return {item->name, false};
+  const std::string folder = GUICore::GetFolderPart(State().projectPath);
+  auto found = PathModule::LocateFile(item->name, folder);
+  if (found && GUICore::FileExists(*found)) return {*found, true, {}};
+  // Only files are found; what else stands under the name is not missing.
+  const std::string named = PathModule::ResolveRelativePath(item->name, folder);
+  const bool special = named.starts_with('/') && IsSpecialFile(named);
+  return {item->name, false, special ? "通常のファイルではありません。" : "ファイルがありません。"};
 }
 
 }  // namespace tesmiro::StoreCommands

@@ -87,10 +87,12 @@ int32_t ListJpegStoreAddEvent(const MaterialFrames& frames);
 bool SelectAllStore();
 // The file of the cursor row's material, for opening it or showing it in
 // its folder: where it was found, else as the project names it (`found`
-// false). The path is empty when the row holds no file.
+// false, and `why` the reason to tell). The path is empty when the row
+// holds no file.
 struct MaterialFile {
   std::string path;
   bool found = false;
+  std::string why;
 };
 MaterialFile CursorMaterialFile();
 

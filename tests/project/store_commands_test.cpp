@@ -407,6 +407,12 @@ TEST_F(StoreCommandsTest, SelectAllAndTheCursorsFile) {
   FileListModule::Current().cursorRow = 2;
   EXPECT_EQ(StoreCommands::CursorMaterialFile().path, "/m/missing.png");
   EXPECT_FALSE(StoreCommands::CursorMaterialFile().found);
+  // A FIFO is there, though no file to open.
+  const std::string fifo = (dir.path() / "f.png").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  AddItem("png", fifo);
+  FileListModule::Current().cursorRow = 3;
+  EXPECT_EQ(StoreCommands::CursorMaterialFile().why, "通常のファイルではありません。");
 }
 
 }  // namespace
