@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-multimedia-dev qt6-webengine-dev qt6-translations-l10n
-  libxcb1-dev  # the X key events that the menus' key forwarder reads
+  libxcb1-dev  # the X key events that the menus' key forwarder reads, and the window properties a test reads
   # Qt Multimedia plays through GStreamer and crashes where its base
   # elements are missing; -good decodes MP3.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
