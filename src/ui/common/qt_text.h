@@ -4,7 +4,9 @@
 // and the program's fonts.
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QString>
+#include <QtMath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +48,11 @@ QColor ReadableOn(const QColor& ink, const QColor& back,
 inline constexpr int kTwipsPerPixel = 15;
 int TwipsToPixels(double twips);
 inline double PixelsToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
+
+// The logical pixel a pointer position lies in. On a scaled screen Qt hands
+// over fractions of a pixel, and 15.5 lies in pixel 15 as drawn: rounding
+// would take it, and with it a row's last screen line, to the next pixel.
+inline QPoint PixelAt(const QPointF& position) { return QPoint(qFloor(position.x()), qFloor(position.y())); }
 
 // Shift mask of the key handlers.
 enum KeyShift : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };

@@ -52,7 +52,7 @@ void CategoryPreview::paintEvent(QPaintEvent*) {
 }
 
 void CategoryPreview::mousePressEvent(QMouseEvent* event) {
-  if (onMouseDown) onMouseDown(event->position().toPoint().y());
+  if (onMouseDown) onMouseDown(PixelAt(event->position()).y());
 }
 
 void CategoryPreview::keyPressEvent(QKeyEvent* event) {

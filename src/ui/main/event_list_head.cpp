@@ -103,17 +103,17 @@ void EventListHead::resizeEvent(QResizeEvent* event) {
 }
 
 void EventListHead::mousePressEvent(QMouseEvent* e) {
-  const QPoint pos = e->position().toPoint();
+  const QPoint pos = PixelAt(e->position());
   if (onMouseDown) onMouseDown(MouseButtonCode(e->button()), ShiftCode(e->modifiers()), pos.x(), pos.y());
 }
 
 void EventListHead::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint pos = e->position().toPoint();
+  const QPoint pos = PixelAt(e->position());
   if (onMouseMove) onMouseMove(MouseButtonsCode(e->buttons()), ShiftCode(e->modifiers()), pos.x(), pos.y());
 }
 
 void EventListHead::mouseReleaseEvent(QMouseEvent* e) {
-  const QPoint pos = e->position().toPoint();
+  const QPoint pos = PixelAt(e->position());
   if (onMouseUp) onMouseUp(MouseButtonCode(e->button()), ShiftCode(e->modifiers()), pos.x(), pos.y());
 }
 

@@ -188,19 +188,19 @@ void EventListView::resizeEvent(QResizeEvent* event) {
 
 void EventListView::mousePressEvent(QMouseEvent* event) {
   pressedButtons_ |= MouseButtonCode(event->button());
-  const QPoint pos = event->position().toPoint();
+  const QPoint pos = PixelAt(event->position());
   if (onMouseDown) onMouseDown(MouseButtonCode(event->button()), ShiftCode(event->modifiers()), pos.x(), pos.y());
 }
 
 void EventListView::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint pos = event->position().toPoint();
+  const QPoint pos = PixelAt(event->position());
   if (onMouseMove) onMouseMove(MouseButtonsCode(event->buttons()), ShiftCode(event->modifiers()), pos.x(), pos.y());
 }
 
 void EventListView::mouseReleaseEvent(QMouseEvent* event) {
   const int button = MouseButtonCode(event->button());
   pressedButtons_ &= ~button;
-  const QPoint pos = event->position().toPoint();
+  const QPoint pos = PixelAt(event->position());
   if (onMouseUp) onMouseUp(button, ShiftCode(event->modifiers()), pos.x(), pos.y());
   if (afterDoubleClick_) {
     afterDoubleClick_ = false;

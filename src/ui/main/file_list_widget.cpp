@@ -42,7 +42,7 @@ int Shift(Qt::KeyboardModifiers m) {
          (m & Qt::AltModifier ? kAltMask : 0);
 }
 
-QPoint Pos(const QMouseEvent* e) { return e->position().toPoint(); }
+QPoint Pos(const QMouseEvent* e) { return PixelAt(e->position()); }
 
 void Text(QPainter& p, const QFontMetrics& fm, int x, int top, const std::string& text) {
   p.drawText(x, top + fm.ascent(), ToQ(text));
@@ -219,7 +219,7 @@ void FileListWidget::dragEnterEvent(QDragEnterEvent* e) {
 
 void FileListWidget::dragMoveEvent(QDragMoveEvent* e) {
   if (!e->mimeData()->hasUrls()) return;
-  owner_->onDragOver(e->position().toPoint().y());
+  owner_->onDragOver(PixelAt(e->position()).y());
   e->acceptProposedAction();
 }
 
@@ -237,7 +237,7 @@ void FileListWidget::dropEvent(QDropEvent* e) {
     }
   }
   e->acceptProposedAction();
-  owner_->onDrop(e->position().toPoint().y(), paths, links);
+  owner_->onDrop(PixelAt(e->position()).y(), paths, links);
 }
 
 // ---------------------------------------------------------------------------
@@ -269,8 +269,8 @@ void FileListHeader::paintEvent(QPaintEvent*) {
 }
 
 void FileListHeader::mouseReleaseEvent(QMouseEvent* e) {
-  owner_->onHeadMouseUp(Buttons(e->button()), Shift(e->modifiers()), e->position().x(),
-                        static_cast<int>(e->position().y()));
+  const QPoint p = Pos(e);
+  owner_->onHeadMouseUp(Buttons(e->button()), Shift(e->modifiers()), p.x(), p.y());
 }
 
 }  // namespace tesmiro::gui
