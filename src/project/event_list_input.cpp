@@ -119,6 +119,13 @@ bool MouseUp(int32_t button, int32_t shift, int32_t x, int32_t y) {
   return button == kRightButton && RowCount() > 0;
 }
 
+KeyPopup MenuKey() {
+  const State& s = Current();
+  if (s.mouseSelecting || RowCount() == 0) return {};
+  const int32_t bottom = (s.currentRow - ScrollValue() + 2) * GetRowHeight() - 1;
+  return {true, kOriginX, std::clamp(bottom, 0, std::max(0, s.geometry.height - 1))};
+}
+
 bool IsNavigationKey(int32_t keyCode) {
   switch (keyCode) {
     case kKeyUp:

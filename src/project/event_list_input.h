@@ -30,6 +30,15 @@ void MouseDown(int32_t button, int32_t shift, int32_t y);
 void MouseMove(int32_t button, int32_t shift, int32_t x, int32_t y);
 // Button up; true when the event menu is to be opened at the pointer.
 bool MouseUp(int32_t button, int32_t shift, int32_t x, int32_t y);
+// The Menu key (or Shift+F10): whether the event menu opens, as it does on
+// a right release, and where: the current row's lower left within the list.
+// Not while a mouse gesture holds the list: its release would never arrive.
+struct KeyPopup {
+  bool open = false;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+KeyPopup MenuKey();
 
 // A navigation key with the list focused; false for keys it leaves alone.
 // A page is the vertical bar's large change; Alt jumps between label rows.

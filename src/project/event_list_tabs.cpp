@@ -25,6 +25,11 @@ void RemoveStaleTabs() {
              tabs.end());
 }
 
+// A right click's popup: the held sprite tab's, else the timeline menu.
+TabPopup PopupOfHeldTab(const TabStripMouse& mouse) {
+  return mouse.pressedTab >= 2 ? TabPopup::TabMenu : TabPopup::SpriteMenu;
+}
+
 }  // namespace
 
 TabStripLayout LayoutTabs(int32_t scaleWidth, bool tabsShown) {
@@ -128,7 +133,22 @@ TabPopup TabMouseUp(TabStripMouse& mouse, bool rightButton, int32_t x, int32_t y
     }
   }
   if (!rightButton) return TabPopup::None;
-  return mouse.pressedTab >= 2 ? TabPopup::TabMenu : TabPopup::SpriteMenu;
+  return PopupOfHeldTab(mouse);
+}
+
+TabKeyPopup TabMenuKey(TabStripMouse& mouse, bool tabsShown) {
+  if (mouse.pressedTab != 0) return {};
+  const auto& tabs = GUICore::State().tabs;
+  TabKeyPopup key{TabPopup::SpriteMenu, 0, tabsShown ? kTabBottom : 0};
+  for (size_t i = 0; tabsShown && i < tabs.size(); ++i) {
+    if (tabs[i].active == 0) continue;
+    // As TabMouseDown: the main tab is never held.
+    mouse.pressedTab = i == 0 ? 0 : static_cast<int32_t>(i) + 1;
+    key.x = tabs[i].left;
+    break;
+  }
+  key.popup = PopupOfHeldTab(mouse);
+  return key;
 }
 
 void TabMouseFinish(TabStripMouse& mouse) { mouse = TabStripMouse{}; }

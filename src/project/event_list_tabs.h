@@ -70,6 +70,16 @@ bool TabMouseMove(const TabStripMouse& mouse, int32_t x);
 // then calls TabMouseFinish.
 TabPopup TabMouseUp(TabStripMouse& mouse, bool rightButton, int32_t x, int32_t y, bool tabsShown);
 void TabMouseFinish(TabStripMouse& mouse);
+// The Menu key (or Shift+F10) on the strip: the popup of a right click on
+// the shown tab, which it holds as the click would, placed at that tab's
+// lower left (at the strip's left end when no tab is shown). None while the
+// mouse holds a tab. The caller goes on as after TabMouseUp.
+struct TabKeyPopup {
+  TabPopup popup = TabPopup::None;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+TabKeyPopup TabMenuKey(TabStripMouse& mouse, bool tabsShown);
 // Closes the held tab (the tab popup's command); the shown timeline stays.
 void CloseHeldTab(const TabStripMouse& mouse);
 // Double-click on the heads while the strip is hidden: the main timeline.

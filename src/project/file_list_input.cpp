@@ -80,6 +80,12 @@ bool AutoScrollHorizontal(int32_t x) {
   return List().hScroll != value;
 }
 
+// The add commands of the popup insert before the cursor row.
+void InsertAtCursor() {
+  List().insertRow = List().cursorRow;
+  List().insertMode = 0;
+}
+
 bool AnySelected() {
   const auto& rows = List().rows;
   return std::any_of(rows.begin(), rows.end(), [](const FileListRow& r) { return r.selected != 0; });
@@ -194,8 +200,7 @@ MouseUpResult MouseUp(DragState& drag, int32_t button, int32_t shift, int32_t x,
   }
   if (button == 2) {
     if (!drag.dragging) {
-      list.insertRow = list.cursorRow;
-      list.insertMode = 0;
+      InsertAtCursor();
     } else {
       int32_t mode = 1;
       list.insertRow = FileListModule::HitTestRow(y, mode);
@@ -209,6 +214,14 @@ MouseUpResult MouseUp(DragState& drag, int32_t button, int32_t shift, int32_t x,
   drag.lastDragRow = drag.lastDragMode = -1;
   FileListModule::DrawFileList();
   return result;
+}
+
+KeyPopup MenuKey(const DragState& drag) {
+  if (drag.buttonDown) return {};
+  InsertAtCursor();
+  const int32_t bottom = (List().cursorRow - List().scrollTop + 1) * FileListModule::kRowHeight - 1;
+  const int32_t lowest = std::max(0, FileListModule::CurrentView().height - 1);
+  return {true, FileListModule::kLeftMargin, std::clamp(bottom, 0, lowest)};
 }
 
 void Click() { GUICore::ShowItemInfo(FileListModule::GetJpegListID(List().cursorRow)); }

@@ -45,6 +45,17 @@ struct MouseUpResult {
 };
 MouseUpResult MouseUp(DragState& drag, int32_t button, int32_t shift, int32_t x, int32_t y);
 
+// The Menu key (or Shift+F10): the popup of a right release without a drag
+// (entries: PopupStates), the add commands' insert position at the cursor
+// row, placed at that row's lower left within the list. None while a mouse
+// gesture holds the list: its release would never arrive.
+struct KeyPopup {
+  bool popup = false;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+KeyPopup MenuKey(const DragState& drag);
+
 // The item of the cursor row into the information panel.
 void Click();
 

@@ -69,6 +69,7 @@ void EventListArea::setUp(const Menus& menus) {
   view->onKeyDown = [this](int k, int s) { return onKeyDown(k, s); };
   view->onKeyUp = [this](int k, int s) { onKeyUp(k, s); };
   view->onKeyPress = [this](int ascii) { onKeyPress(ascii); };
+  view->onContextMenu = [this] { onContextMenu(); };
   view->onResize = [this] {
     if (EventListView* v = this->view()) v->reportGeometry();
   };
@@ -86,6 +87,7 @@ void EventListArea::setUp(const Menus& menus) {
   head->onMouseMove = [this](int b, int s, int x, int y) { onHeadMouseMove(b, s, x, y); };
   head->onMouseUp = [this](int b, int s, int x, int y) { onHeadMouseUp(b, s, x, y); };
   head->onDblClick = [this] { onHeadDoubleClick(); };
+  head->onContextMenu = [this] { onHeadContextMenu(); };
 
   w_->wheelHook->addList(BasWheelMouse::kEventList, view, [](int rows) { elm::ScrollEventListBy(rows); });
 
@@ -143,6 +145,16 @@ void EventListArea::onMouseUp(int button, int shift, int x, int y) {
   const bool menu = elm::MouseUp(button, shift, x, y);
   onFocusIn();
   if (menu) Desktop().popups->exec(menus_.edit, list_->mapToGlobal(QPoint(x, y)), nullptr);
+}
+
+// The Edit menu's states as a release leaves them, then the menu at the
+// current row.
+void EventListArea::onContextMenu() {
+  if (w_->buildRunning()) return;
+  const elm::KeyPopup key = elm::MenuKey();
+  if (!key.open) return;
+  onFocusIn();
+  Desktop().popups->exec(menus_.edit, list_->mapToGlobal(QPoint(key.x, key.y)), nullptr);
 }
 
 void EventListArea::onDoubleClick() {
@@ -285,7 +297,17 @@ void EventListArea::onHeadMouseUp(int button, int, int x, int y) {
   if (w_->buildRunning()) return;
   const elm::TabPopup popup = elm::TabMouseUp(HeldTab(head_), button == elm::kRightButton, x, y, TabsShown());
   drawTabsAndHeader();
-  const QPoint at = head_->mapToGlobal(QPoint(x, y));
+  popUpTabMenu(popup, QPoint(x, y));
+}
+
+void EventListArea::onHeadContextMenu() {
+  if (w_->buildRunning()) return;
+  const elm::TabKeyPopup key = elm::TabMenuKey(HeldTab(head_), TabsShown());
+  if (key.popup != elm::TabPopup::None) popUpTabMenu(key.popup, QPoint(key.x, key.y));
+}
+
+void EventListArea::popUpTabMenu(elm::TabPopup popup, const QPoint& place) {
+  const QPoint at = head_->mapToGlobal(place);
   if (popup == elm::TabPopup::TabMenu) {
     Desktop().popups->exec(menus_.spriteTab, at, nullptr);
   } else if (popup == elm::TabPopup::SpriteMenu) {

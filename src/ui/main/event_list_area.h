@@ -6,8 +6,11 @@
 #include <QObject>
 #include <vector>
 
+#include "project/event_list_tabs.h"
+
 class QAction;
 class QMenu;
+class QPoint;
 class QScrollBar;
 class QWidget;
 
@@ -70,6 +73,9 @@ class EventListArea final : public QObject {
   void onMouseDown(int button, int shift, int x, int y);
   void onMouseMove(int button, int shift, int x, int y);
   void onMouseUp(int button, int shift, int x, int y);
+  // The Menu key or Shift+F10, on the list and on the tab strip.
+  void onContextMenu();
+  void onHeadContextMenu();
   void onDoubleClick();
   // True when the key was a navigation key of the list.
   bool onKeyDown(int keyCode, int shift);
@@ -79,6 +85,8 @@ class EventListArea final : public QObject {
   void onHeadMouseMove(int button, int shift, int x, int y);
   void onHeadMouseUp(int button, int shift, int x, int y);
   void onHeadDoubleClick();
+  // The strip's popup at `place` (the strip's pixels), then the held tab let go.
+  void popUpTabMenu(EventListModule::TabPopup popup, const QPoint& place);
   void closeSpriteTab();
   void showTimeline(int k);
   void addAction();

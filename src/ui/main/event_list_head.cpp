@@ -40,6 +40,9 @@ EventListHead::EventListHead(QWidget* parent) : QWidget(parent) {
 
 void EventListHead::drawTabsAndHeader() {
   layout_ = elm::LayoutTabs(width(), TabsShown());
+  // The keyboard reaches the tabs' popups here; clicks leave the focus where
+  // it is, and a hidden strip has no tab to offer.
+  setFocusPolicy(layout_.tabs.empty() ? Qt::NoFocus : Qt::TabFocus);
   update();
 }
 
@@ -75,8 +78,14 @@ void EventListHead::drawTab(QPainter& p, const elm::TabFace& tab, bool bare) {
   const int ascent = QFontMetrics(font()).ascent();
   p.drawText(l + 4 + d, t + 4 + d + ascent, QString::number(tab.number));
   // The caption's ink comes from the palette that gives the face.
-  p.setPen(ReadableOn(QApplication::palette().color(QPalette::Active, QPalette::ButtonText), face));
+  const QColor ink = ReadableOn(QApplication::palette().color(QPalette::Active, QPalette::ButtonText), face);
+  p.setPen(ink);
   p.drawText(l + 14 + d, t + 3 + d + ascent, ToQ(fitText(tab.caption, r - l - 17 - d)));
+  // Where the keyboard is: the shown tab of the focused strip.
+  if (active && hasFocus()) {
+    p.setPen(QPen(ink, 1, Qt::DotLine));
+    p.drawRect(QRect(QPoint(l + 13 + d, t + 2 + d), QPoint(r - 3, b - 3)));
+  }
 }
 
 void EventListHead::paintEvent(QPaintEvent*) {
@@ -119,6 +128,16 @@ void EventListHead::mouseReleaseEvent(QMouseEvent* e) {
 
 void EventListHead::mouseDoubleClickEvent(QMouseEvent*) {
   if (onDblClick) onDblClick();
+}
+
+void EventListHead::keyPressEvent(QKeyEvent* e) {
+  if (!ShiftF10OpensPopup(this, *e)) QWidget::keyPressEvent(e);
+}
+
+// The Menu key's popup; a right click's opens on the release.
+void EventListHead::contextMenuEvent(QContextMenuEvent* e) {
+  if (e->reason() != QContextMenuEvent::Keyboard) return e->ignore();
+  if (onContextMenu) onContextMenu();
 }
 
 }  // namespace tesmiro::gui

@@ -29,6 +29,7 @@ class EventListHead : public QWidget {
   std::function<void(int button, int shift, int x, int y)> onMouseMove;
   std::function<void(int button, int shift, int x, int y)> onMouseUp;
   std::function<void()> onDblClick;
+  std::function<void()> onContextMenu;  // the Menu key or Shift+F10
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,6 +38,8 @@ class EventListHead : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void drawTab(QPainter& p, const EventListModule::TabFace& tab, bool bare);

@@ -216,6 +216,7 @@ void EventListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void EventListView::keyPressEvent(QKeyEvent* event) {
+  if (ShiftF10OpensPopup(this, *event)) return;
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     if (onKeyPress) onKeyPress(13);
     return;
@@ -229,6 +230,13 @@ void EventListView::keyReleaseEvent(QKeyEvent* event) {
   if (event->isAutoRepeat()) return;
   const KeyCode k = MapKey(*event);
   if (k.code != 0 && onKeyUp) onKeyUp(k.code, k.shift);
+}
+
+// The Menu key's popup; a right click's opens on the release, as the
+// list's rules say, so the mouse's event goes on to the parent.
+void EventListView::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() != QContextMenuEvent::Keyboard) return event->ignore();
+  if (onContextMenu) onContextMenu();
 }
 
 void EventListView::focusInEvent(QFocusEvent* event) {

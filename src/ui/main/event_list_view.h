@@ -36,6 +36,7 @@ class EventListView : public QWidget {
   std::function<bool(int keyCode, int shift)> onKeyDown;
   std::function<void(int keyCode, int shift)> onKeyUp;
   std::function<void(int ascii)> onKeyPress;
+  std::function<void()> onContextMenu;  // the Menu key or Shift+F10
   std::function<void()> onResize;
 
  protected:
@@ -47,6 +48,7 @@ class EventListView : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 

@@ -233,7 +233,15 @@ void FileListArea::onMouseUp(int button, int shift, int x, int y) {
   const auto result = FileListInput::MouseUp(Drag(list_), button, shift, x, y);
   list_->unsetCursor();
   refreshStoreEditItems();
-  if (!result.popup) return;
+  if (result.popup) popUpListMenu(QPoint(x, y));
+}
+
+void FileListArea::onContextMenu() {
+  const auto key = FileListInput::MenuKey(Drag(list_));
+  if (key.popup) popUpListMenu(QPoint(key.x, key.y));
+}
+
+void FileListArea::popUpListMenu(const QPoint& at) {
   const auto states = FileListInput::Popup(InputOptions());
   menus_.addToEvents->setEnabled(states.addEvent);
   menus_.storeUndo->setEnabled(states.undo);
@@ -243,7 +251,7 @@ void FileListArea::onMouseUp(int button, int shift, int x, int y) {
   menus_.deleteItems->setEnabled(states.deleteItems);
   menus_.duplicate->setEnabled(states.duplicate);
   menus_.properties->setEnabled(states.property);
-  RunPopup(menus_.list, list_->mapToGlobal(QPoint(x, y)),
+  RunPopup(menus_.list, list_->mapToGlobal(at),
            states.defaultIsProperty ? menus_.properties : menus_.addToEvents);
   refreshStoreEditItems();
 }

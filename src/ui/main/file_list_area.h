@@ -12,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QPoint;
 class QPushButton;
 class QScrollBar;
 class QString;
@@ -77,6 +78,8 @@ class FileListArea final : public QObject {
   void onMouseDown(int button, int shift, int x, int y);
   void onMouseMove(int button, int shift, int x, int y);
   void onMouseUp(int button, int shift, int x, int y);
+  // The Menu key or Shift+F10.
+  void onContextMenu();
   void onClicked();
   void onDoubleClick(bool fromMouse);
   void onKeyDown(int keyCode, int shift);
@@ -112,6 +115,9 @@ class FileListArea final : public QObject {
   // The cursor row's material file, or a message naming `what` could not be opened.
   void openMaterialFile(const std::string& what, bool inFolder);
   void editItemProperties();
+  // The list's popup at `at` (the list's pixels), its entries as the cursor
+  // row and the selection allow.
+  void popUpListMenu(const QPoint& at);
   void sortDown();
   // Events for the selected materials at the event list's current row.
   void ListJpegStoreAddEvent();

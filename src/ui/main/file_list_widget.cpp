@@ -16,6 +16,7 @@
 #include "ui/common/icon_strip.h"
 #include "ui/common/qt_text.h"
 #include "ui/main/file_list_area.h"
+#include "ui/main/list_input.h"
 
 namespace tesmiro::gui {
 namespace {
@@ -193,6 +194,7 @@ void FileListWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void FileListWidget::keyPressEvent(QKeyEvent* e) {
+  if (ShiftF10OpensPopup(this, *e)) return;
   const KeyCode k = MapKey(*e);
   if (k.code == 0) return QWidget::keyPressEvent(e);
   owner_->onKeyDown(k.code, k.shift);
@@ -202,6 +204,13 @@ void FileListWidget::keyReleaseEvent(QKeyEvent* e) {
   const KeyCode k = MapKey(*e);
   if (k.code == 0 || e->isAutoRepeat()) return QWidget::keyReleaseEvent(e);
   owner_->onKeyUp(k.code, k.shift);
+}
+
+// The Menu key's popup; a right click's opens on the release, as the
+// list's rules say, so the mouse's event goes on to the parent.
+void FileListWidget::contextMenuEvent(QContextMenuEvent* e) {
+  if (e->reason() != QContextMenuEvent::Keyboard) return e->ignore();
+  owner_->onContextMenu();
 }
 
 void FileListWidget::focusInEvent(QFocusEvent*) { owner_->onFocusIn(); }

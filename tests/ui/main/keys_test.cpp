@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
@@ -16,9 +18,11 @@
 #include "project/gui_core.h"
 #include "project/list_models.h"
 #include "project/model.h"
+#include "project/preferences.h"
 #include "project/store.h"
 #include "project/timelines.h"
 #include "support/main_gui_fixture.h"
+#include "support/wait_and_files.h"
 #include "ui/common/qt_text.h"
 #include "ui/main/print_canvas.h"
 
@@ -178,6 +182,51 @@ TEST_F(KeysTest, TheCancelButtonStopsTheBuild) {
   EXPECT_FALSE(fs::exists(movie));
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(Control<QAction>(w, "makeSwfAction")->isEnabled());
+}
+
+// The Menu key and Shift+F10, typed through the X server, open the popup a
+// right click gives, placed at the focused list's current row or at the
+// shown tab of the strip, which Tab reaches from the event list.
+using OnXPopupKeys = KeysTest;
+
+TEST_F(OnXPopupKeys, OpenTheRightClicksPopupAtTheCurrentRowOrTab) {
+  gui::MainGUI& w = startActive();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 30000));
+  Prefs::Current().dispSpriteTab = 1;
+  w.SizeControlsCall();
+  AddMaterialAtEnd("txt", "t");
+  AddSpriteWithTab("s");  // the second row, and the shown tab, whose timeline takes the events
+  EventRecord e;
+  for (int i = 0; i < 3; ++i) GUICore::InsertEvent(e, i);
+  EventListModule::LoadRows();
+  w.eventList().followCurrentEvent();  // now, not on the first key
+  w.eventList().drawTabsAndHeader();
+  QWidget* events = Control<QWidget>(w, "PictEventList");
+  const auto type = [](const char* keys) {
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(keys)}) == 0;
+  };
+  // A right click in `current` (a row or a tab); then, the control focused
+  // (by Tab from the event list when `byTab`), each key opens the same menu
+  // with the same default entry, inside `current`.
+  const auto expectKeysOpenAsTheRightClick = [&](const char* name, QRect current, bool byTab) {
+    QWidget* control = Control<QWidget>(w, name);
+    QTest::mouseClick(control, Qt::RightButton, Qt::NoModifier, current.center());
+    const QString menu = desktop.popups.opened.back() + desktop.popups.defaults.back();
+    (byTab ? events : control)->setFocus();
+    ASSERT_TRUE(!byTab || type("Tab"));
+    ASSERT_TRUE(WaitUntil([control] { return QApplication::focusWidget() == control; }, 5000)) << name;
+    for (const char* keys : {"Menu", "shift+F10"}) {
+      const size_t before = desktop.popups.opened.size();
+      ASSERT_TRUE(type(keys));
+      ASSERT_TRUE(WaitUntil([&] { return desktop.popups.opened.size() > before; }, 5000)) << name << " " << keys;
+      EXPECT_EQ(desktop.popups.opened.back() + desktop.popups.defaults.back(), menu) << name << " " << keys;
+      EXPECT_TRUE(current.contains(control->mapFromGlobal(desktop.popups.places.back()))) << name << " " << keys;
+    }
+  };
+  const SpriteTab shown = GUICore::State().tabs.at(1);
+  expectKeysOpenAsTheRightClick("PictFileList", QRect(0, 16, 200, 16), false);  // the second row of each list
+  expectKeysOpenAsTheRightClick("PictEventList", QRect(0, 16, 200, 16), false);
+  expectKeysOpenAsTheRightClick("ListEventHead", QRect(shown.left, 0, shown.right - shown.left, 24), true);
 }
 
 }  // namespace

@@ -27,9 +27,10 @@ std::optional<std::string> RecordingFileDialogs::saveFile(const std::string& tit
   return a->front();
 }
 
-QAction* RecordingPopups::exec(QMenu* menu, const QPoint&, QAction* defaultAction) {
+QAction* RecordingPopups::exec(QMenu* menu, const QPoint& globalPos, QAction* defaultAction) {
   opened.push_back(menu->objectName());
   defaults.push_back(defaultAction ? defaultAction->objectName() : QString());
+  places.push_back(globalPos);
   if (choices.empty()) return nullptr;
   const QString want = choices.front();
   choices.pop_front();

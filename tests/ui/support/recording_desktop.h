@@ -48,6 +48,7 @@ class RecordingPopups final : public gui::PopupMenus {
   std::deque<QString> choices;
   std::vector<QString> opened;  // objectName of each menu opened
   std::vector<QString> defaults;  // objectName of the default entry, "" when none
+  std::vector<QPoint> places;  // where each opened, on the screen
 };
 
 class RecordingPlacement final : public gui::WindowPlacement {
